@@ -7,6 +7,7 @@
 
 #include "engine/access/field_defs.h"
 #include "engine/access/fields.h"
+#include "engine/access/filter_options.h"
 
 namespace ombrel::engine {
 
@@ -35,11 +36,6 @@ enum TBookmarkFlag { bfCurrent, bfBOF, bfEOF, bfInserted };
 // current record in the middle of the buffer ring.
 enum TResyncModeFlag : unsigned { rmExact = 1, rmCenter = 2 };
 using TResyncMode = unsigned;
-
-// Filter options, combined as bits (stored on disk by nobody; read by the
-// filter expression parser).
-enum TFilterOption : unsigned { foCaseInsensitive = 1, foNoPartialCompare = 2 };
-using TFilterOptions = unsigned;
 
 using TRecordBuffer = std::uint8_t*;
 using TBookmark = std::vector<std::uint8_t>;  // empty: no bookmark
