@@ -2,8 +2,14 @@
 
 #include <cmath>
 
+#include "engine/container/engine_error.h"
+
 namespace ombrel::engine {
 namespace {
+
+// Beyond any date of years 1..9999 (3,000,000 days is year 10113): values
+// past it come from damaged records or wrong arithmetic.
+constexpr double kMaxDays = 3000000.0;
 
 // Days from 30 December 1899 to 1 January 1970.
 constexpr std::int64_t kUnixEpochOffset = 25569;
@@ -40,6 +46,7 @@ void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
 }  // namespace
 
 DateCodec::TimeStamp DateCodec::ToTimeStamp(double dateTime) {
+  if (!(std::fabs(dateTime) < kMaxDays)) throw EngineError("Invalid date-time value");
   const auto total = static_cast<std::int64_t>(std::llround(dateTime * kMSecsPerDay));
   const std::int64_t days = total / kMSecsPerDay;  // truncates toward zero
   const std::int64_t time = (total < 0 ? -total : total) % kMSecsPerDay;
@@ -66,6 +73,9 @@ double DateCodec::ToDateTimeField(double dateTime) {
 }
 
 double DateCodec::FromDateTimeField(double milliseconds) {
+  if (!(std::fabs(milliseconds) < (kMaxDays + kDateDelta) * kMSecsPerDay)) {
+    throw EngineError("Invalid date-time value");
+  }
   const double days = std::trunc(milliseconds / kMSecsPerDay);
   const double time = milliseconds - days * kMSecsPerDay;
   return FromTimeStamp({static_cast<std::int32_t>(days), static_cast<std::int32_t>(std::llround(time))});

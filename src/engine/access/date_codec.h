@@ -27,7 +27,9 @@ class DateCodec {
     std::int32_t time;  // milliseconds since midnight
   };
 
-  // Rounds to the millisecond. REQUIRES: the value lies within years 1..9999.
+  // Rounds to the millisecond. A value not finite or more than 3,000,000
+  // days away from 1899-12-30 (also when stored, for FromDateTimeField)
+  // raises EngineError "Invalid date-time value".
   static TimeStamp ToTimeStamp(double dateTime);
   static double FromTimeStamp(TimeStamp stamp);
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/container/engine_error.h"
+
 #include "engine/access/value_text.h"
 
 namespace ombrel::engine {
@@ -42,6 +46,13 @@ TEST(DateCodecTest, RoundsToTheMillisecondAndCarriesIntoTheNextDay) {
   const DateCodec::TimeStamp stamp = DateCodec::ToTimeStamp(40179.0 + 0.9999999999);
   EXPECT_EQ(stamp.date, 733774);
   EXPECT_EQ(stamp.time, 0);
+}
+
+TEST(DateCodecTest, RefusesValuesNoCalendarHolds) {
+  for (double value : {1e300, -1e300, 5e6, std::nan(""), HUGE_VAL}) {
+    EXPECT_THROW(DateCodec::ToTimeStamp(value), EngineError) << value;
+    EXPECT_THROW(DateCodec::FromDateTimeField(value * DateCodec::kMSecsPerDay), EngineError) << value;
+  }
 }
 
 TEST(DateCodecTest, DayZeroReadsAsNull) {
