@@ -420,7 +420,7 @@ void TDataSet::BeginInsertAppend() {
 void TDataSet::EndInsertAppend() {
   state_ = dsInsert;
   try {
-    Fire(OnNewRecord);
+    DoOnNewRecord();
   } catch (...) {
     UpdateCursorPos();
     state_ = dsBrowse;

@@ -8,6 +8,7 @@
 #include "engine/access/field_defs.h"
 #include "engine/access/fields.h"
 #include "engine/access/filter_options.h"
+#include "engine/access/variant.h"
 
 namespace ombrel::engine {
 
@@ -36,6 +37,10 @@ enum TBookmarkFlag { bfCurrent, bfBOF, bfEOF, bfInserted };
 // current record in the middle of the buffer ring.
 enum TResyncModeFlag : unsigned { rmExact = 1, rmCenter = 2 };
 using TResyncMode = unsigned;
+
+// Locate options, combined as bits.
+enum TLocateOption : unsigned { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = unsigned;
 
 using TRecordBuffer = std::uint8_t*;
 using TBookmark = std::vector<std::uint8_t>;  // empty: no bookmark
@@ -153,6 +158,29 @@ class TDataSet {
   }
   bool ControlsDisabled() const { return disableCount_ > 0; }
 
+  // --- Searching (the table cursor implements these; the defaults find
+  // nothing). keyFields names one field or several separated by ";" or
+  // ",", keyValues holds one value per field.
+  // Locate makes the first matching record current and returns true, or
+  // returns false and leaves the cursor where it was.
+  virtual bool Locate(const std::string& /*keyFields*/, const std::vector<TVariant>& /*keyValues*/,
+                      TLocateOptions /*options*/) {
+    return false;
+  }
+  // The value of resultFields (one field) of the first matching record,
+  // without moving the cursor; NULL when none matches.
+  virtual TVariant Lookup(const std::string& /*keyFields*/, const std::vector<TVariant>& /*keyValues*/,
+                          const std::string& /*resultFields*/) {
+    return {};
+  }
+
+  // --- Find commands: step through the records that satisfy Filter even
+  // while Filtered is off. Each returns whether a record was reached.
+  bool FindFirst() { return FindRecord(true, true); }
+  bool FindLast() { return FindRecord(true, false); }
+  bool FindNext() { return FindRecord(false, true); }
+  bool FindPrior() { return FindRecord(false, false); }
+
   // --- Filtering
   // Setting Filtered on an open dataset leaves edit mode, calls
   // FilterChanged() and moves to the first record. Filter and FilterOptions
@@ -233,6 +261,11 @@ class TDataSet {
 
   // Called by SetFiltered() on an open dataset after the flag changed.
   virtual void FilterChanged() {}
+  // The find commands; the default finds nothing.
+  virtual bool FindRecord(bool /*restart*/, bool /*goForward*/) { return false; }
+  // Runs OnNewRecord while a new record is in the insert state; a derived
+  // cursor may fill fields first (a master-detail link does).
+  virtual void DoOnNewRecord() { Fire(OnNewRecord); }
 
   // --- Helpers for the derived class
   // Clears FieldDefs(), calls InternalInitFieldDefs(), creates the default

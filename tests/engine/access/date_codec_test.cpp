@@ -7,6 +7,7 @@
 #include "engine/container/engine_error.h"
 
 #include "engine/access/value_text.h"
+#include "engine/access/variant.h"
 
 namespace ombrel::engine {
 namespace {
@@ -105,6 +106,17 @@ TEST(ValueTextTest, WritesAndReadsFrenchDatesAndNumbers) {
   EXPECT_TRUE(ValueText::TryTextToInt64("-42", number));
   EXPECT_EQ(number, -42);
   EXPECT_FALSE(ValueText::TryTextToInt64("4 2", number));
+}
+
+TEST(VariantTest, KeyValuesReadAsSearchTexts) {
+  EXPECT_EQ(VariantToText(TVariant{}), std::nullopt);
+  EXPECT_TRUE(VarIsNull(TVariant{}));
+  EXPECT_EQ(VariantToText(TVariant{std::int32_t{42}}), "42");
+  EXPECT_EQ(VariantToText(TVariant{std::int64_t{-1} << 40}), "-1099511627776");
+  EXPECT_EQ(VariantToText(TVariant{2.5}), "2,5");
+  EXPECT_EQ(VariantToText(TVariant{true}), "true");
+  EXPECT_EQ(VariantToText(TVariant{std::string("abc")}), "abc");
+  EXPECT_EQ(VariantToText(TVariant{TDateValue{Date(2015, 1, 1)}}), "01/01/2015");
 }
 
 }  // namespace
