@@ -289,6 +289,7 @@ void TDataSet::GetPriorRecords() {
 }
 
 void TDataSet::Resync(TResyncMode mode) {
+  CheckActive();
   TRecordBuffer spare = buffers_[static_cast<std::size_t>(recordCount_)];
   if ((mode & rmExact) != 0) {
     CursorPosChanged();

@@ -134,6 +134,21 @@ TEST_F(FieldTest, DayNumberZeroIsNull) {
   EXPECT_EQ(F("date").AsString(), "");
 }
 
+TEST_F(FieldTest, DamagedStoredDatesFailWithAnEngineError) {
+  const double hugeStamp = 1e300;
+  F("stamp").SetData(&hugeStamp);
+  EXPECT_THROW(F("stamp").AsDateTime(), EngineError);
+  const std::int32_t hugeDay = 2000000000;
+  F("date").SetData(&hugeDay);
+  EXPECT_THROW(F("date").AsString(), EngineError);
+  const std::int32_t badTime = -5;
+  F("time").SetData(&badTime);
+  EXPECT_NO_THROW(F("time").AsString());
+  const char unterminated[6] = {'a', 'b', 'c', 'd', 'e', 'f'};
+  F("s").SetData(unterminated);
+  EXPECT_EQ(F("s").AsString(), "abcdef");  // never past the slot
+}
+
 TEST_F(FieldTest, EmptyTextAndClearStoreNull) {
   F("int").SetAsInteger(4);
   F("int").SetAsString("");
