@@ -372,6 +372,57 @@ TEST_P(DataSetTest, PostponingEveryRowOfAFilteredViewVisitsEachOnce) {
   EXPECT_TRUE(Walk().empty());
 }
 
+TEST_P(DataSetTest, CompactionWalkDeletesEveryBlankRow) {
+  // The start-up compaction: delete a blank row and examine the row that
+  // takes its place, else move on.
+  AddRows({1, 2, 3, 4, 5, 6});
+  for (int blank : {1, 3, 4, 6}) {
+    GoTo(blank);
+    ds.Edit();
+    ds.FieldByName("nom").Clear();
+    ds.Post();
+  }
+  ds.First();
+  while (!ds.Eof()) {
+    if (ds.FieldByName("nom").AsString().empty()) {
+      ds.Delete();
+    } else {
+      ds.Next();
+    }
+  }
+  EXPECT_EQ(Walk(), (std::vector<int>{2, 5}));
+}
+
+TEST_P(DataSetTest, FilterSwitchedWhileClosedAppliesAtOpen) {
+  AddRows({1, 2, 3});
+  ds.OnFilterRecord = [](TDataSet& d, bool& accept) { accept = d.FieldByName("num").AsInteger() != 2; };
+  ds.SetFiltered(true);
+  ds.Close();
+  ds.SetFiltered(false);
+  ds.Open();
+  EXPECT_EQ(Walk(), (std::vector<int>{1, 2, 3}));
+  ds.Close();
+  ds.SetFiltered(true);
+  ds.Open();
+  EXPECT_EQ(Walk(), (std::vector<int>{1, 3}));
+}
+
+TEST_P(DataSetTest, RefreshAppliesAChangedPredicate) {
+  AddRows({1, 2, 3, 4});
+  int wanted = 2;
+  ds.OnFilterRecord = [&](TDataSet& d, bool& accept) { accept = d.FieldByName("num").AsInteger() >= wanted; };
+  ds.SetFiltered(true);
+  EXPECT_EQ(Num(), 2);
+  wanted = 3;
+  ds.Refresh();
+  EXPECT_EQ(Num(), 3);  // the current record left the view: the following one
+  EXPECT_EQ(Walk(), (std::vector<int>{3, 4}));
+  wanted = 9;
+  ds.Refresh();
+  EXPECT_TRUE(ds.IsEmpty());
+  EXPECT_TRUE(ds.Eof());
+}
+
 TEST_P(DataSetTest, FilterHandlerErrorRestoresTheState) {
   AddRows({1, 2});
   ds.OnFilterRecord = [](TDataSet&, bool&) { throw std::runtime_error("filter failed"); };

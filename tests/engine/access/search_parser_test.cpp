@@ -282,6 +282,25 @@ TEST_F(SearchParserTest, EvaluationErrorsComeFromValueConversion) {
   EXPECT_TRUE(Evaluate("bytes is null"));
 }
 
+TEST_F(SearchParserTest, LikePatternsOverSeveralValues) {
+  struct LikeCase {
+    const char* value;
+    const char* pattern;
+    bool expected;
+  };
+  const LikeCase cases[] = {
+      {"abc", "a%c", true},  {"ac", "a%c", true},    {"abd", "a%c", false}, {"abcbc", "a%bc", true},
+      {"", "%", true},       {"abc", "_bc", true},   {"bc", "_bc", false},  {"abc", "%b%", true},
+      {"abc", "abc%", true}, {"abc", "abcd", false}, {"a%c", "a%c", true},  {"abc", "ABC", false},
+  };
+  for (const LikeCase& c : cases) {
+    record.Set(0, Text(c.value));
+    const std::string expression = std::string("nom like '") + c.pattern + "'";
+    EXPECT_EQ(Evaluate(expression, foNoPartialCompare), c.expected) << c.value << " like " << c.pattern;
+    EXPECT_EQ(Evaluate("nom not like '" + std::string(c.pattern) + "'", foNoPartialCompare), !c.expected);
+  }
+}
+
 TEST_F(SearchParserTest, StringValueIsCutToTheFieldSize) {
   // nom holds at most 10 characters: a longer value compares on its first 10.
   record.Set(0, Text("abcdefghij"));
