@@ -218,8 +218,16 @@ class TDataSet {
   virtual void FreeRecordBuffer(TRecordBuffer& buffer) = 0;  // sets buffer to nullptr
   virtual int GetRecordSize() = 0;
   // Fills buffer with the record at the cursor position (gmCurrent) or the
-  // one after or before it (gmNext, gmPrior), moving the cursor. grBOF and
-  // grEOF are not errors; with doCheck, grError may raise instead.
+  // one after or before it (gmNext, gmPrior), moving the cursor; the
+  // bookmark of the buffer is set with flag bfCurrent. grBOF and grEOF are
+  // not errors; with doCheck, grError may raise instead.
+  // Before gmNext (gmPrior) with records in the ring, the cursor is put on
+  // the last (first) buffered record through InternalSetToRecord, or
+  // InternalFirst/InternalLast by the buffer's bookmark flag. With the
+  // default ring of one buffer that record is the active one.
+  // After Post, Cancel, Delete and Refresh the active record is read back
+  // with gmCurrent, else gmNext, else gmPrior (doCheck false); when all
+  // three fail the dataset shows no record.
   virtual TGetResult GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) = 0;
 
   // --- Opening and closing. InternalOpen opens the source, calls
