@@ -208,8 +208,9 @@ class TDataSet {
   // buffer (at least max(DataSize, 8) bytes) and returns true, or returns
   // false for NULL or when there is no such record.
   virtual bool GetFieldData(const TField& field, void* buffer) = 0;
-  // Stores the value (DataSize() bytes; nullptr for NULL) into that record
-  // and calls FieldChanged() where the state asks for it.
+  // Stores the value (DataSize() bytes, readable up to max(DataSize, 8) with
+  // zeros after the value; nullptr for NULL) into that record and calls
+  // FieldChanged() where the state asks for it.
   virtual void SetFieldData(TField& field, const void* buffer) = 0;
 
  protected:

@@ -25,7 +25,17 @@ bool TField::GetData(void* buffer) const {
   return true;
 }
 
-void TField::SetData(const void* buffer) { dataSet_.SetFieldData(*this, buffer); }
+void TField::SetData(const void* buffer) {
+  if (buffer == nullptr || DataSize() >= kMinScratch) {
+    dataSet_.SetFieldData(*this, buffer);
+    return;
+  }
+  // Short native forms travel zero-padded, so that a dataset copying a whole
+  // stored 8-byte slot (ftDate, ftTime) reads the value and zeros.
+  std::uint8_t padded[kMinScratch] = {};
+  std::memcpy(padded, buffer, static_cast<std::size_t>(DataSize()));
+  dataSet_.SetFieldData(*this, padded);
+}
 
 bool TField::IsNull() const { return !GetData(nullptr); }
 
