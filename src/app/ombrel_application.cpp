@@ -2,11 +2,13 @@
 
 #include "app/message_box.h"
 #include "app/program_identity.h"
+#include "app/stand_in_fonts.h"
 
 namespace ombrel::app {
 
 OmbrelApplication::OmbrelApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationDisplayName(kApplicationTitle);
+  RegisterStandInFonts();
 }
 
 bool OmbrelApplication::notify(QObject* receiver, QEvent* event) {
