@@ -13,6 +13,15 @@ class OmbrelApplication : public QApplication {
   OmbrelApplication(int& argc, char** argv);
 
   bool notify(QObject* receiver, QEvent* event) override;
+
+  // Hints (tool tips) of every widget stay visible durationMs milliseconds
+  // unless the widget sets its own duration; 0 gives the platform's default.
+  void SetHintDuration(int durationMs) { m_hintDurationMs = durationMs; }
+
+ private:
+  bool ShowHint(QObject* receiver, QEvent* event);
+
+  int m_hintDurationMs = 0;
 };
 
 // Shows the exception the way the default error handler does.

@@ -133,7 +133,9 @@ void TFCalend::BuildTray() {
 void TFCalend::CreationSequence() {
   m_firstTick = true;
   m_closing = false;
-  setToolTipDuration(kHintDurationMs);
+  if (auto* application = dynamic_cast<app::OmbrelApplication*>(QCoreApplication::instance())) {
+    application->SetHintDuration(kHintDurationMs);
+  }
   ShowTrayIcon();
   m_lastCheckDate = app::Clock::TodayValue();  // the small calendar gets its dates with the day panel
   app::LoadSettings();
@@ -153,6 +155,7 @@ void TFCalend::CreationSequence() {
   ApplyPanelColours();
   SetLeftPanelWidth(app::CurrentSettings().largeurPanneauDeGauche);
   // Task editor dialog: with the task editor.
+  m_reduceRouted = true;
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) OnActivation();
   });
@@ -229,12 +232,12 @@ void TFCalend::Ouvrir() {
 void TFCalend::Reduire() {
   m_timerHorloge->stop();
   showMinimized();
-  if (!isMinimized()) OnReduce();  // platforms without minimised windows
+  if (m_reduceRouted && !isMinimized()) OnReduce();  // platforms without minimised windows
 }
 
 void TFCalend::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+  if (m_reduceRouted && event->type() == QEvent::WindowStateChange && isMinimized()) {
     QTimer::singleShot(0, this, &TFCalend::OnReduce);
   }
 }

@@ -94,6 +94,7 @@ class TFCalend : public QWidget {
   bool m_firstTick = true;
   bool m_programStart = false;
   bool m_closing = false;
+  bool m_reduceRouted = false;  // minimising runs the reduce handler (set by creation)
   QString m_databaseFilePath;
   QList<int> m_taskClipboard;  // ids copied by the copy commands
   QList<int> m_openAlarms;     // tasks whose alarm window is open
