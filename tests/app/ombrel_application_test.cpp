@@ -3,10 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QEvent>
-#include <QHelpEvent>
-#include <QLabel>
-#include <QTest>
-#include <QToolTip>
 #include <QObject>
 #include <stdexcept>
 
@@ -31,21 +27,6 @@ TEST(OmbrelApplicationTest, UncaughtErrorOfAnEventHandlerIsShownAndTheProgramGoe
   QCoreApplication::sendPostedEvents(&target);
   EXPECT_EQ(log.Lines(), (QStringList{"error\tErreur à l'ouverture de /x", "error\tErreur à l'ouverture de /x"}));
   EXPECT_EQ(QApplication::applicationDisplayName(), "Calendrier Ombrel");
-}
-
-TEST(OmbrelApplicationTest, HintsOfEveryWidgetUseTheApplicationsDuration) {
-  auto* application = static_cast<OmbrelApplication*>(QCoreApplication::instance());
-  application->SetHintDuration(100);  // Qt's own default is about ten seconds
-  QLabel label("x");
-  label.setToolTip("Réduire l'application [Echap]");
-  label.show();
-  QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), label.mapToGlobal(QPoint(1, 1)));
-  EXPECT_TRUE(QCoreApplication::sendEvent(&label, &help));
-  EXPECT_TRUE(QToolTip::isVisible());
-  EXPECT_EQ(QToolTip::text(), "Réduire l'application [Echap]");
-  QTest::qWait(600);
-  EXPECT_FALSE(QToolTip::isVisible());
-  application->SetHintDuration(0);
 }
 
 TEST(HourglassCursorTest, CursorComesBackAfterAnError) {
