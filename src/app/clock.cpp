@@ -24,13 +24,21 @@ qint64 OffsetMs() {
 
 }  // namespace
 
-QDateTime Clock::Now() { return QDateTime::currentDateTime().addMSecs(OffsetMs()); }
+QDateTime Clock::Now() {
+  return QDateTime::currentDateTime().addMSecs(OffsetMs());
+}
 
-QDate Clock::Today() { return Now().date(); }
+QDate Clock::Today() {
+  return Now().date();
+}
 
-DateValue Clock::NowValue() { return DateTimeValueOf(Now()); }
+DateValue Clock::NowValue() {
+  return DateTimeValueOf(Now());
+}
 
-DateValue Clock::TodayValue() { return DateValueOf(Today()); }
+DateValue Clock::TodayValue() {
+  return DateValueOf(Today());
+}
 
 void Clock::Reset() {
   delete g_state;

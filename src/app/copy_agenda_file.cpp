@@ -9,8 +9,9 @@ namespace ombrel::app {
 
 void CopyAgendaFile(const QString& source, const QString& destination) {
   using Status = platform::BlockCopyResult::Status;
-  const auto result = platform::CopyInBlocks(QFile::encodeName(source).toStdString(),
-                                             QFile::encodeName(destination).toStdString(), kAgendaCopyBlockSize);
+  const auto result =
+      platform::CopyInBlocks(QFile::encodeName(source).toStdString(),
+                             QFile::encodeName(destination).toStdString(), kAgendaCopyBlockSize);
   switch (result.status) {
     case Status::kOk:
       return;

@@ -8,20 +8,28 @@ namespace {
 constexpr qint64 kJulianDayOfZero = 2415019;  // 1899-12-30
 constexpr double kMsPerDay = 86400000.0;
 
-qint64 DayNumber(DateValue value) { return static_cast<qint64>(std::trunc(value)); }
+qint64 DayNumber(DateValue value) {
+  return static_cast<qint64>(std::trunc(value));
+}
 
 }  // namespace
 
-DateValue EncodeDate(int year, int month, int day) { return DateValueOf(QDate(year, month, day)); }
+DateValue EncodeDate(int year, int month, int day) {
+  return DateValueOf(QDate(year, month, day));
+}
 
-DateValue DateValueOf(const QDate& date) { return static_cast<DateValue>(date.toJulianDay() - kJulianDayOfZero); }
+DateValue DateValueOf(const QDate& date) {
+  return static_cast<DateValue>(date.toJulianDay() - kJulianDayOfZero);
+}
 
 DateValue DateTimeValueOf(const QDateTime& dateTime) {
   const QDateTime local = dateTime.toLocalTime();
   return DateValueOf(local.date()) + local.time().msecsSinceStartOfDay() / kMsPerDay;
 }
 
-QDate QDateOf(DateValue value) { return QDate::fromJulianDay(DayNumber(value) + kJulianDayOfZero); }
+QDate QDateOf(DateValue value) {
+  return QDate::fromJulianDay(DayNumber(value) + kJulianDayOfZero);
+}
 
 QDateTime QDateTimeOf(DateValue value) {
   const double fraction = std::fabs(value - std::trunc(value));
@@ -29,17 +37,35 @@ QDateTime QDateTimeOf(DateValue value) {
   return QDateTime(QDateOf(value), QTime(0, 0)).addMSecs(ms);
 }
 
-DateValue WholeDay(DateValue value) { return std::trunc(value); }
+DateValue WholeDay(DateValue value) {
+  return std::trunc(value);
+}
 
-int YearOf(DateValue value) { return QDateOf(value).year(); }
-int MonthOf(DateValue value) { return QDateOf(value).month(); }
-int DayOf(DateValue value) { return QDateOf(value).day(); }
-int IsoWeekday(DateValue value) { return QDateOf(value).dayOfWeek(); }
-int DayOfYear(DateValue value) { return QDateOf(value).dayOfYear(); }
+int YearOf(DateValue value) {
+  return QDateOf(value).year();
+}
+int MonthOf(DateValue value) {
+  return QDateOf(value).month();
+}
+int DayOf(DateValue value) {
+  return QDateOf(value).day();
+}
+int IsoWeekday(DateValue value) {
+  return QDateOf(value).dayOfWeek();
+}
+int DayOfYear(DateValue value) {
+  return QDateOf(value).dayOfYear();
+}
 
-DateValue FirstDayOfYear(DateValue value) { return EncodeDate(YearOf(value), 1, 1); }
-DateValue LastDayOfYear(DateValue value) { return EncodeDate(YearOf(value), 12, 31); }
-DateValue FirstDayOfMonth(DateValue value) { return EncodeDate(YearOf(value), MonthOf(value), 1); }
+DateValue FirstDayOfYear(DateValue value) {
+  return EncodeDate(YearOf(value), 1, 1);
+}
+DateValue LastDayOfYear(DateValue value) {
+  return EncodeDate(YearOf(value), 12, 31);
+}
+DateValue FirstDayOfMonth(DateValue value) {
+  return EncodeDate(YearOf(value), MonthOf(value), 1);
+}
 
 int DaysInMonth(DateValue value) {
   const QDate first = QDateOf(FirstDayOfMonth(value));

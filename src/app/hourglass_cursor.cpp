@@ -5,8 +5,12 @@
 
 namespace ombrel::app {
 
-HourglassCursor::HourglassCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+HourglassCursor::HourglassCursor() {
+  QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
 
-HourglassCursor::~HourglassCursor() { QApplication::restoreOverrideCursor(); }
+HourglassCursor::~HourglassCursor() {
+  QApplication::restoreOverrideCursor();
+}
 
 }  // namespace ombrel::app

@@ -26,7 +26,11 @@ QString LegendSound(const Settings& settings, ColourValue colour) {
   return n == 0 ? QString() : settings.sonnerie[n - 1];
 }
 
-QString LegendLabel(ColourValue colour) { return LegendLabel(CurrentSettings(), colour); }
-QString LegendSound(ColourValue colour) { return LegendSound(CurrentSettings(), colour); }
+QString LegendLabel(ColourValue colour) {
+  return LegendLabel(CurrentSettings(), colour);
+}
+QString LegendSound(ColourValue colour) {
+  return LegendSound(CurrentSettings(), colour);
+}
 
 }  // namespace ombrel::app

@@ -62,14 +62,16 @@ QString DisplayedText(const QString& text) {
   return out;
 }
 
-QMessageBox::StandardButton ShowMessage(MessageKind kind, const QString& text, QMessageBox::StandardButtons buttons,
+QMessageBox::StandardButton ShowMessage(MessageKind kind, const QString& text,
+                                        QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton, QWidget* parent) {
   const QMessageBox::StandardButton answer = DefaultOf(buttons, defaultButton);
   const QString logPath = qEnvironmentVariable("OMBREL_TEST_MESSAGES");
   if (!logPath.isEmpty()) {
     QFile log(logPath);
     if (log.open(QIODevice::WriteOnly | QIODevice::Append)) {
-      const QString line = KindName(kind) + u'\t' + DisplayedText(text).replace(u'\n', QStringLiteral("\\n")) + u'\n';
+      const QString line =
+          KindName(kind) + u'\t' + DisplayedText(text).replace(u'\n', QStringLiteral("\\n")) + u'\n';
       log.write(line.toUtf8());
     }
     return answer;

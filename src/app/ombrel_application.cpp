@@ -27,7 +27,8 @@ bool OmbrelApplication::notify(QObject* receiver, QEvent* event) {
 
 bool OmbrelApplication::ShowHint(QObject* receiver, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(receiver);
-  if (m_hintDurationMs <= 0 || widget == nullptr || widget->toolTip().isEmpty() || widget->toolTipDuration() >= 0) {
+  if (m_hintDurationMs <= 0 || widget == nullptr || widget->toolTip().isEmpty() ||
+      widget->toolTipDuration() >= 0) {
     return false;
   }
   const auto* help = static_cast<QHelpEvent*>(event);

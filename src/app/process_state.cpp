@@ -23,11 +23,17 @@ ProcessState& State() {
 
 }  // namespace
 
-const QString& DataFolder() { return State().dataFolder; }
+const QString& DataFolder() {
+  return State().dataFolder;
+}
 
-void SetDataFolder(const QString& folder) { State().dataFolder = folder; }
+void SetDataFolder(const QString& folder) {
+  State().dataFolder = folder;
+}
 
-Settings& CurrentSettings() { return State().settings; }
+Settings& CurrentSettings() {
+  return State().settings;
+}
 
 platform::Registry& UserRegistry() {
   auto& registry = State().registry;
@@ -35,7 +41,9 @@ platform::Registry& UserRegistry() {
   return *registry;
 }
 
-void SetUserRegistry(std::unique_ptr<platform::Registry> registry) { State().registry = std::move(registry); }
+void SetUserRegistry(std::unique_ptr<platform::Registry> registry) {
+  State().registry = std::move(registry);
+}
 
 platform::Autostart& UserAutostart() {
   auto& autostart = State().autostart;
@@ -43,17 +51,25 @@ platform::Autostart& UserAutostart() {
   return *autostart;
 }
 
-void SetUserAutostart(std::unique_ptr<platform::Autostart> autostart) { State().autostart = std::move(autostart); }
+void SetUserAutostart(std::unique_ptr<platform::Autostart> autostart) {
+  State().autostart = std::move(autostart);
+}
 
 QString ProgramPath() {
   if (State().programPath.isEmpty()) return QCoreApplication::applicationFilePath();
   return State().programPath;
 }
 
-void SetProgramPath(const QString& path) { State().programPath = path; }
+void SetProgramPath(const QString& path) {
+  State().programPath = path;
+}
 
-void LoadSettings() { LoadSettings(CurrentSettings(), UserRegistry(), DataFolder()); }
+void LoadSettings() {
+  LoadSettings(CurrentSettings(), UserRegistry(), DataFolder());
+}
 
-void SaveSettings() { SaveSettings(CurrentSettings(), UserRegistry()); }
+void SaveSettings() {
+  SaveSettings(CurrentSettings(), UserRegistry());
+}
 
 }  // namespace ombrel::app

@@ -18,8 +18,10 @@ void VisitSettings(S& s, Visitor& v) {
   v.Integer("Bureau", s.bureau);
   v.Boolean("Alerte animee", s.alerteAnimee);
   v.Boolean("Alarme sonore", s.alarmeSonore);
-  static const char* const kDays[7] = {"Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi", "Dimanche"};
-  for (int day = 0; day < 7; ++day) v.Boolean(std::string("Afficher jour ") + kDays[day], s.afficherJour[day]);
+  static const char* const kDays[7] = {"Lundi",    "Mardi",  "Mercredi", "Jeudi",
+                                       "Vendredi", "Samedi", "Dimanche"};
+  for (int day = 0; day < 7; ++day)
+    v.Boolean(std::string("Afficher jour ") + kDays[day], s.afficherJour[day]);
   v.Boolean("Semaine commence dimanche", s.semaineCommenceDimanche);
   v.Integer("Delai alarme", s.delaiAlarme);
   v.Text("Image", s.image);

@@ -38,7 +38,9 @@ QString FieldAt(const QString& text, QChar separator, int k) {
   return k <= fields.size() ? fields[k - 1] : QString();
 }
 
-int SeparatorCount(const QString& text, QChar separator) { return static_cast<int>(text.count(separator)); }
+int SeparatorCount(const QString& text, QChar separator) {
+  return static_cast<int>(text.count(separator));
+}
 
 QString RemoveCharacters(const QString& text, const QString& set) {
   QString out;
@@ -49,7 +51,9 @@ QString RemoveCharacters(const QString& text, const QString& set) {
   return out;
 }
 
-int GreaterOf(int a, int b) { return a > b ? a : b; }
+int GreaterOf(int a, int b) {
+  return a > b ? a : b;
+}
 
 QString MinutesAsTimeText(int minutes, const QString& separator) {
   const long long magnitude = std::llabs(static_cast<long long>(minutes));

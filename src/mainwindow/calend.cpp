@@ -174,8 +174,9 @@ void TFCalend::ApplyNormalBounds() {
 QRect TFCalend::StoredOrWholeScreen() const {
   const app::Settings& s = app::CurrentSettings();
   if (s.positionFenetreDroite < 0) return WholeScreen();
-  return QRect(QPoint(s.positionFenetreGauche, s.positionFenetreHaut),
-               QSize(s.positionFenetreDroite - s.positionFenetreGauche, s.positionFenetreBas - s.positionFenetreHaut));
+  return QRect(
+      QPoint(s.positionFenetreGauche, s.positionFenetreHaut),
+      QSize(s.positionFenetreDroite - s.positionFenetreGauche, s.positionFenetreBas - s.positionFenetreHaut));
 }
 
 // The Run value named after the program's file name is written only when it

@@ -14,8 +14,8 @@ namespace {
 constexpr const char* kRunKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 [[noreturn]] void ThrowRunKeyError(const std::string& name, const std::string& reason) {
-  throw RegistryError("Impossible d'écrire la valeur \"" + name + "\" dans la clé \"" + kRunKey + "\" (" + reason +
-                      ")");
+  throw RegistryError("Impossible d'écrire la valeur \"" + name + "\" dans la clé \"" + kRunKey + "\" (" +
+                      reason + ")");
 }
 
 // Exec quoting of the desktop entry format: the argument in double quotes
@@ -81,7 +81,9 @@ std::string Autostart::UserFolder() {
   return std::string(home != nullptr ? home : "") + "/.config/autostart";
 }
 
-std::string Autostart::EntryPath(const std::string& name) const { return folder_ + "/" + name + ".desktop"; }
+std::string Autostart::EntryPath(const std::string& name) const {
+  return folder_ + "/" + name + ".desktop";
+}
 
 std::string Autostart::Read(const std::string& name) const {
   std::optional<std::string> content;
@@ -120,8 +122,12 @@ void Autostart::Write(const std::string& name, const std::string& programPath) {
   std::string entry =
       "[Desktop Entry]\n"
       "Type=Application\n"
-      "Name=" + name + "\n"
-      "Exec=" + ExecValue(programPath) + "\n"
+      "Name=" +
+      name +
+      "\n"
+      "Exec=" +
+      ExecValue(programPath) +
+      "\n"
       "X-GNOME-Autostart-enabled=true\n";
   try {
     WriteFileAtomically(EntryPath(name), entry);

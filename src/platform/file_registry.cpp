@@ -49,8 +49,9 @@ void FileRegistry::Write(const std::string& key, const std::string& name, const 
     document.Set(keyPath, name, value);
     WriteFileAtomically(path_, document.Serialize());
   } catch (const std::system_error& e) {
-    throw RegistryError("Impossible d'écrire la valeur \"" + (name.empty() ? std::string("(par défaut)") : name) +
-                        "\" dans la clé \"" + keyPath + "\" (" + e.what() + ")");
+    throw RegistryError("Impossible d'écrire la valeur \"" +
+                        (name.empty() ? std::string("(par défaut)") : name) + "\" dans la clé \"" + keyPath +
+                        "\" (" + e.what() + ")");
   }
 }
 

@@ -51,9 +51,11 @@ std::string ReadIniString(const std::string& path, const std::string& section, c
       continue;
     }
     const size_t equals = line.find('=');
-    if (!inSection || equals == std::string::npos || !EqualNoCase(Trim(line.substr(0, equals)), key)) continue;
+    if (!inSection || equals == std::string::npos || !EqualNoCase(Trim(line.substr(0, equals)), key))
+      continue;
     std::string value = Trim(line.substr(equals + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
       value = value.substr(1, value.size() - 2);
     }
     return value;

@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char* kFallback = "fr_FR";
 
-std::unique_ptr<icu::Collator> MakeCollator(const std::string& name, icu::Collator::ECollationStrength strength) {
+std::unique_ptr<icu::Collator> MakeCollator(const std::string& name,
+                                            icu::Collator::ECollationStrength strength) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale(name.c_str()), status));
   if (U_FAILURE(status) || !collator) {
@@ -33,7 +34,9 @@ std::string ToUtf8(const icu::UnicodeString& text) {
   return out;
 }
 
-int Sign(UCollationResult result) { return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0; }
+int Sign(UCollationResult result) {
+  return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+}
 
 }  // namespace
 

@@ -10,7 +10,9 @@ std::optional<RegistryValue> MemoryRegistry::Read(const std::string& key, const 
 
 void MemoryRegistry::Write(const std::string& key, const std::string& name, const RegistryValue& value) {
   if (!failFrom_.empty() && name == failFrom_) failing_ = true;
-  if (failing_) throw RegistryError("Impossible d'écrire la valeur \"" + name + "\" dans la clé \"" + CurrentUserPath(key) + "\"");
+  if (failing_)
+    throw RegistryError("Impossible d'écrire la valeur \"" + name + "\" dans la clé \"" +
+                        CurrentUserPath(key) + "\"");
   document_.Set(CurrentUserPath(key), name, value);
   ++writes_;
 }

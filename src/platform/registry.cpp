@@ -27,7 +27,8 @@ std::optional<uint32_t> Registry::ReadDword(const std::string& key, const std::s
   auto value = Read(key, name);
   if (!value || value->type != RegistryType::kDword || value->bytes.size() > 4) return std::nullopt;
   uint32_t number = 0;
-  for (size_t i = 0; i < value->bytes.size(); ++i) number |= static_cast<uint32_t>(value->bytes[i]) << (8 * i);
+  for (size_t i = 0; i < value->bytes.size(); ++i)
+    number |= static_cast<uint32_t>(value->bytes[i]) << (8 * i);
   return number;
 }
 

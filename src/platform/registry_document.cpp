@@ -30,7 +30,8 @@ std::string DecodeFile(std::string_view bytes) {
   if (bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE) {
     std::u16string wide;
     for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-      wide += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+      wide +=
+          static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
     }
     return Utf16ToUtf8(wide);
   }
@@ -98,9 +99,10 @@ std::optional<std::vector<uint8_t>> ParseHexBytes(std::string_view s) {
     unsigned value = 0;
     for (char c : token) {
       if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-      value = value * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c))
-                                                     ? c - '0'
-                                                     : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+      value =
+          value * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c))
+                                                 ? c - '0'
+                                                 : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
     }
     bytes.push_back(static_cast<uint8_t>(value));
     start = end + 1;
@@ -130,9 +132,10 @@ std::optional<RegistryValue> ParseData(std::string_view data) {
     uint32_t number = 0;
     for (char c : digits) {
       if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-      number = number * 16 + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c))
-                                                       ? c - '0'
-                                                       : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+      number =
+          number * 16 + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c))
+                                                  ? c - '0'
+                                                  : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
     }
     return RegistryValue::Dword(number);
   }
@@ -155,7 +158,8 @@ std::optional<RegistryValue> ParseData(std::string_view data) {
     if (typeNumber == 1 || typeNumber == 2) {
       auto text = Utf16BytesToText(*bytes);
       if (!text) return std::nullopt;
-      return typeNumber == 1 ? RegistryValue::String(std::move(*text)) : RegistryValue::ExpandString(std::move(*text));
+      return typeNumber == 1 ? RegistryValue::String(std::move(*text))
+                             : RegistryValue::ExpandString(std::move(*text));
     }
     if (typeNumber == 4) {
       value.type = RegistryType::kDword;
@@ -212,7 +216,8 @@ std::vector<uint8_t> Utf16Bytes(std::string_view text) {
 std::string FormatData(const RegistryValue& value, size_t column) {
   switch (value.type) {
     case RegistryType::kString:
-      if (value.text.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos) return Quote(value.text);
+      if (value.text.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos)
+        return Quote(value.text);
       return HexData("hex(1):", Utf16Bytes(value.text), column);
     case RegistryType::kExpandString:
       return HexData("hex(2):", Utf16Bytes(value.text), column);
@@ -247,8 +252,9 @@ RegistryDocument RegistryDocument::Parse(std::string_view bytes) {
     if (line.empty() || line.front() == ';' || line == kHeader || line == "REGEDIT4") continue;
     if (line.front() == '[') {
       current = nullptr;
-      if (line.back() != ']' || line.size() < 3 || line[1] == '-') continue;
-      current = &document.KeyFor(Trim(line.substr(1, line.size() - 2)));
+      if (line.back() != ']') continue;
+      std::string_view path = Trim(line.substr(1, line.size() - 2));
+      if (!path.empty() && path.front() != '-') current = &document.KeyFor(path);  // "[-key]" deletes
       continue;
     }
     if (current == nullptr) continue;

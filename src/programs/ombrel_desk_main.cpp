@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
   app::OmbrelApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);  // the window closes into the tray; it ends by applicationEnd
 
-  app::UnitStartup startup(QCoreApplication::applicationFilePath(), platform::Folders::User(), app::UserRegistry());
+  app::UnitStartup startup(QCoreApplication::applicationFilePath(), platform::Folders::User(),
+                           app::UserRegistry());
   try {
     if (!startup.Run()) return 0;
   } catch (...) {

@@ -25,7 +25,8 @@ TEST(OmbrelApplicationTest, UncaughtErrorOfAnEventHandlerIsShownAndTheProgramGoe
   EXPECT_FALSE(QCoreApplication::sendEvent(&target, &event));
   QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
   QCoreApplication::sendPostedEvents(&target);
-  EXPECT_EQ(log.Lines(), (QStringList{"error\tErreur à l'ouverture de /x", "error\tErreur à l'ouverture de /x"}));
+  EXPECT_EQ(log.Lines(),
+            (QStringList{"error\tErreur à l'ouverture de /x", "error\tErreur à l'ouverture de /x"}));
   EXPECT_EQ(QApplication::applicationDisplayName(), "Calendrier Ombrel");
 }
 

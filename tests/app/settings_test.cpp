@@ -19,24 +19,55 @@ const QString kFolder = "/home/u/Documents/Calendrier Ombrel/";
 
 // Every value name, in the order in which the values are read and written.
 std::vector<std::string> TableOrder() {
-  std::vector<std::string> names = {
-      "Lancer au demarrage", "Montrer au demarrage", "Montrer partiel si vide", "Bureau", "Alerte animee",
-      "Alarme sonore", "Afficher jour Lundi", "Afficher jour Mardi", "Afficher jour Mercredi",
-      "Afficher jour Jeudi", "Afficher jour Vendredi", "Afficher jour Samedi", "Afficher jour Dimanche",
-      "Semaine commence dimanche", "Delai alarme", "Image", "Dossier images", "Couleur arrière-plan",
-      "Mode position image", "Mode changement image", "Mode sélection image", "Jour dernier changement",
-      "Liste numeros images", "Liste couleur A", "Liste couleur B", "Liste couleur C", "Liste couleur D",
-      "Liste couleur texte", "Liste couleur ferie", "Liste couleur fond", "Liste taille police",
-      "Planning couleur bord", "Planning couleur bord aujourdhui", "Planning couleur bord vacances",
-      "Planning couleur date", "Planning couleur date ferie", "Planning couleur fond",
-      "Planning couleur fond vacances", "Planning couleur fond aujourdhui", "Planning couleur texte",
-      "Couleurs inversees", "Mode transparence cases", "Planning taille police",
-      "Planning taille police interieure"};
+  std::vector<std::string> names = {"Lancer au demarrage",
+                                    "Montrer au demarrage",
+                                    "Montrer partiel si vide",
+                                    "Bureau",
+                                    "Alerte animee",
+                                    "Alarme sonore",
+                                    "Afficher jour Lundi",
+                                    "Afficher jour Mardi",
+                                    "Afficher jour Mercredi",
+                                    "Afficher jour Jeudi",
+                                    "Afficher jour Vendredi",
+                                    "Afficher jour Samedi",
+                                    "Afficher jour Dimanche",
+                                    "Semaine commence dimanche",
+                                    "Delai alarme",
+                                    "Image",
+                                    "Dossier images",
+                                    "Couleur arrière-plan",
+                                    "Mode position image",
+                                    "Mode changement image",
+                                    "Mode sélection image",
+                                    "Jour dernier changement",
+                                    "Liste numeros images",
+                                    "Liste couleur A",
+                                    "Liste couleur B",
+                                    "Liste couleur C",
+                                    "Liste couleur D",
+                                    "Liste couleur texte",
+                                    "Liste couleur ferie",
+                                    "Liste couleur fond",
+                                    "Liste taille police",
+                                    "Planning couleur bord",
+                                    "Planning couleur bord aujourdhui",
+                                    "Planning couleur bord vacances",
+                                    "Planning couleur date",
+                                    "Planning couleur date ferie",
+                                    "Planning couleur fond",
+                                    "Planning couleur fond vacances",
+                                    "Planning couleur fond aujourdhui",
+                                    "Planning couleur texte",
+                                    "Couleurs inversees",
+                                    "Mode transparence cases",
+                                    "Planning taille police",
+                                    "Planning taille police interieure"};
   for (int n = 1; n <= 20; ++n) names.push_back("Legende " + std::to_string(n));
   for (int n = 1; n <= 20; ++n) names.push_back("Sonnerie " + std::to_string(n));
-  for (const char* name : {"Position fenetre gauche", "Position fenetre haut", "Position fenetre droite",
-                           "Position fenetre bas", "Largeur panneau de gauche", "Preference",
-                           "Créer les taches sans heure"}) {
+  for (const char* name :
+       {"Position fenetre gauche", "Position fenetre haut", "Position fenetre droite", "Position fenetre bas",
+        "Largeur panneau de gauche", "Preference", "Créer les taches sans heure"}) {
     names.push_back(name);
   }
   return names;
@@ -98,7 +129,8 @@ TEST_F(SettingsTest, SaveWritesEveryValueInTableOrderWithItsType) {
   EXPECT_NE(file.find("\"Semaine commence dimanche\"=dword:00000000\n"), std::string::npos);
   EXPECT_NE(file.find("\"Position fenetre gauche\"=dword:ffffffff\n"), std::string::npos);
   EXPECT_NE(file.find("\"Planning couleur fond\"=dword:80000018\n"), std::string::npos);
-  EXPECT_NE(file.find("\"Image\"=\"/home/u/Documents/Calendrier Ombrel/Pointe Sud.jpg\"\n"), std::string::npos);
+  EXPECT_NE(file.find("\"Image\"=\"/home/u/Documents/Calendrier Ombrel/Pointe Sud.jpg\"\n"),
+            std::string::npos);
   EXPECT_NE(file.find("\"Legende 1\"=\"\"\n"), std::string::npos);
 }
 
@@ -158,11 +190,12 @@ TEST_F(SettingsTest, ValuesOfTheWrongShapeReadAsTheirDefaultAndOthersAsStored) {
 
 TEST_F(SettingsTest, DamagedFileLoadsDefaultsAndTheNextSaveKeepsWhatItDidNotUnderstand) {
   std::filesystem::create_directories(dir_.path() / "Tivane");
-  std::ofstream(path_) << "Windows Registry Editor Version 5.00\n\n"
-                          "[HKEY_CURRENT_USER\\Software\\Autre]\n\"Garde\"=hex(7):41,00,00,00,00,00\n"
-                          "[HKEY_CURRENT_USER\\Software\\Tivane\\Calendrier]\n"
-                          "\"Bureau\"=dword:\n\x01\x02 garbage \"\n\"Planning taille police\"=dword:0000000a\n"
-                          "\"Inconnue\"=hex(3):ff\n\"Liste taille police\"=dword:0000000b";  // no final line end
+  std::ofstream(path_)
+      << "Windows Registry Editor Version 5.00\n\n"
+         "[HKEY_CURRENT_USER\\Software\\Autre]\n\"Garde\"=hex(7):41,00,00,00,00,00\n"
+         "[HKEY_CURRENT_USER\\Software\\Tivane\\Calendrier]\n"
+         "\"Bureau\"=dword:\n\x01\x02 garbage \"\n\"Planning taille police\"=dword:0000000a\n"
+         "\"Inconnue\"=hex(3):ff\n\"Liste taille police\"=dword:0000000b";  // no final line end
   Settings s = Load();
   EXPECT_EQ(s.bureau, 0);
   EXPECT_EQ(s.planningTaillePolice, 10);

@@ -92,9 +92,12 @@ TEST_F(CalendTest, AutorunOptionOffRegistersNothing) {
 }
 
 TEST_F(CalendTest, StoredPositionGivesTheNormalBoundsAndTheLeftPanelWidth) {
-  for (auto [name, value] : std::initializer_list<std::pair<const char*, int>>{
-           {"Position fenetre gauche", 10}, {"Position fenetre haut", 20}, {"Position fenetre droite", 910},
-           {"Position fenetre bas", 720}, {"Largeur panneau de gauche", 300}}) {
+  for (auto [name, value] :
+       std::initializer_list<std::pair<const char*, int>>{{"Position fenetre gauche", 10},
+                                                          {"Position fenetre haut", 20},
+                                                          {"Position fenetre droite", 910},
+                                                          {"Position fenetre bas", 720},
+                                                          {"Largeur panneau de gauche", 300}}) {
     registry_->Write(kKey, name, platform::RegistryValue::Dword(static_cast<uint32_t>(value)));
   }
   TFCalend window;
@@ -147,15 +150,17 @@ TEST_F(CalendTest, TrayMenuAndQuitQuestion) {
   TFCalend window;
   window.show();
   QStringList texts;
-  for (QAction* action : window.trayMenu()->actions()) texts << (action->isSeparator() ? "-" : action->text());
+  for (QAction* action : window.trayMenu()->actions())
+    texts << (action->isSeparator() ? "-" : action->text());
   EXPECT_EQ(texts, (QStringList{"Ouvrir", "A propos de ...", "-", "Arrêter l'application"}));
   EXPECT_EQ(window.trayMenu()->defaultAction()->text(), "Ouvrir");
   EXPECT_TRUE(window.trayMenu()->defaultAction()->font().bold());
 
   QSignalSpy end(&window, &TFCalend::applicationEnd);
   window.trayMenu()->actions().at(3)->trigger();
-  EXPECT_EQ(log.Lines(), (QStringList{"warning\tVous ne serez plus averti(e) en cas d'alerte.\\nSouhaitez-vous "
-                                      "quitter l'application ?"}));
+  EXPECT_EQ(log.Lines(),
+            (QStringList{"warning\tVous ne serez plus averti(e) en cas d'alerte.\\nSouhaitez-vous "
+                         "quitter l'application ?"}));
   EXPECT_EQ(end.count(), 1) << "the default answer Yes closes the window";
   EXPECT_FALSE(window.isVisible());
   EXPECT_FALSE(window.timerAlarme()->isActive());

@@ -48,7 +48,8 @@ TEST(AutostartTest, ExecWithArgumentsGivesTheProgram) {
   test::TempDir dir;
   Autostart autostart(dir.file("autostart"));
   autostart.Write("X", "/unused");
-  std::ofstream(autostart.EntryPath("X")) << "[Desktop Entry]\nExec=/usr/bin/other --flag %U\n[Other]\nExec=/no\n";
+  std::ofstream(autostart.EntryPath("X"))
+      << "[Desktop Entry]\nExec=/usr/bin/other --flag %U\n[Other]\nExec=/no\n";
   EXPECT_EQ(autostart.Read("X"), "/usr/bin/other");
 }
 
@@ -60,7 +61,8 @@ TEST(AutostartTest, UnwritableFolderRaisesAnErrorNamingTheRunKey) {
     autostart.Write("OmbrelDesk", "/opt/OmbrelDesk");
     FAIL() << "no error";
   } catch (const RegistryError& e) {
-    EXPECT_NE(std::string(e.what()).find("Software\\Microsoft\\Windows\\CurrentVersion\\Run"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("Software\\Microsoft\\Windows\\CurrentVersion\\Run"),
+              std::string::npos);
   }
 }
 

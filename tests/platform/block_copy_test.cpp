@@ -37,7 +37,8 @@ TEST(BlockCopyTest, DestinationThatCannotBeCreatedIsReported) {
 
 TEST(BlockCopyTest, UnreadableSourceIsAReadFailure) {
   test::TempDir dir;
-  EXPECT_EQ(CopyInBlocks(dir.path().string(), dir.file("dst"), 8192).status, BlockCopyResult::Status::kReadFailed);
+  EXPECT_EQ(CopyInBlocks(dir.path().string(), dir.file("dst"), 8192).status,
+            BlockCopyResult::Status::kReadFailed);
 }
 
 }  // namespace

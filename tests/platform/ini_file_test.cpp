@@ -24,7 +24,8 @@ TEST(IniFileTest, ReadsLikeWindowsProfileStrings) {
 
 TEST(IniFileTest, Windows1252FileIsDecoded) {
   test::TempDir dir;
-  std::ofstream(dir.file("p.ini")) << "[Data]\nLocalisation=/donn\xE9" "es\n";
+  std::ofstream(dir.file("p.ini")) << "[Data]\nLocalisation=/donn\xE9"
+                                      "es\n";
   EXPECT_EQ(ReadIniString(dir.file("p.ini"), "Data", "Localisation"), "/données");
 }
 

@@ -39,12 +39,13 @@ TEST(LocaleTest, UserLocaleIsFrenchAlways) {
   };
   for (const Case& c : {Case{nullptr, "fr_FR.UTF-8", "fr_FR"}, Case{nullptr, "fr_CA.UTF-8", "fr_CA"},
                         Case{nullptr, "de_DE.UTF-8", "fr_FR"}, Case{"fr_BE@euro", "en_US", "fr_BE"},
-                        Case{"C", "fr_CH", "fr_FR"}, Case{nullptr, nullptr, "fr_FR"}, Case{nullptr, "fr", "fr"},
-                        Case{nullptr, "fy_NL", "fr_FR"}}) {
+                        Case{"C", "fr_CH", "fr_FR"}, Case{nullptr, nullptr, "fr_FR"},
+                        Case{nullptr, "fr", "fr"}, Case{nullptr, "fy_NL", "fr_FR"}}) {
     ScopedEnv all("LC_ALL", c.lcAll);
     ScopedEnv collate("LC_COLLATE", nullptr);
     ScopedEnv lang("LANG", c.lang);
-    EXPECT_EQ(Locale::UserLocaleName(), c.expected) << (c.lcAll ? c.lcAll : "-") << " " << (c.lang ? c.lang : "-");
+    EXPECT_EQ(Locale::UserLocaleName(), c.expected)
+        << (c.lcAll ? c.lcAll : "-") << " " << (c.lang ? c.lang : "-");
   }
 }
 

@@ -1,11 +1,10 @@
-#include "platform/file_registry.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/file_registry.h"
 #include "platform/memory_registry.h"
 #include "platform/registry_document.h"
 #include "support/temp_dir.h"
@@ -58,11 +57,13 @@ TEST_F(RegistryTest, ValuesOfEachTypeSurviveTheFileAndKeepTheirType) {
   EXPECT_NE(file.find("[HKEY_CURRENT_USER\\Software\\Tivane\\Calendrier]\n@=\"\"\n"), std::string::npos);
   EXPECT_NE(file.find("\"Image\"=\"C:\\\\Dossier \\\"x\\\"\\\\Pointe Sud.jpg\""), std::string::npos);
   EXPECT_NE(file.find("\"Bureau\"=dword:fffffffe"), std::string::npos);
-  EXPECT_NE(file.find("\"Expand\"=hex(2):25,00,54,00,45,00,4d,00,50,00,25,00,5c,00,78,00,00,00"), std::string::npos);
+  EXPECT_NE(file.find("\"Expand\"=hex(2):25,00,54,00,45,00,4d,00,50,00,25,00,5c,00,78,00,00,00"),
+            std::string::npos);
 }
 
 TEST_F(RegistryTest, KeysAndValueNamesIgnoreAsciiCaseAndALeadingBackslash) {
-  registry_.Write("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "OmbrelDesk", RegistryValue::String("/x"));
+  registry_.Write("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "OmbrelDesk",
+                  RegistryValue::String("/x"));
   EXPECT_EQ(registry_.ReadText("Software\\Microsoft\\Windows\\CurrentVersion\\Run", "ombreldesk"), "/x");
   EXPECT_TRUE(registry_.KeyExists("software\\microsoft\\windows\\currentversion\\run"));
   EXPECT_FALSE(registry_.KeyExists(kKey));
@@ -177,7 +178,8 @@ TEST_F(RegistryTest, UnwritableLocationRaisesAnErrorNamingTheKey) {
     blocked.Write(kKey, "Bureau", RegistryValue::Dword(1));
     FAIL() << "no error";
   } catch (const RegistryError& e) {
-    EXPECT_NE(std::string(e.what()).find("HKEY_CURRENT_USER\\Software\\Tivane\\Calendrier"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("HKEY_CURRENT_USER\\Software\\Tivane\\Calendrier"),
+              std::string::npos);
     EXPECT_NE(std::string(e.what()).find("Bureau"), std::string::npos);
   }
 }

@@ -109,7 +109,8 @@ class OmbrelDeskTest : public ::testing::Test {
 
 TEST_F(OmbrelDeskTest, SecondCopyShowsTheFirstAndEndsWhileAutorunIsWrittenOnce) {
   ombrel::platform::FileRegistry registry(registryPath_);
-  registry.Write("Software\\Tivane\\Calendrier", "Montrer au demarrage", ombrel::platform::RegistryValue::Dword(0));
+  registry.Write("Software\\Tivane\\Calendrier", "Montrer au demarrage",
+                 ombrel::platform::RegistryValue::Dword(0));
 
   first_ = Spawn();
   ASSERT_TRUE(WaitFor([] { return WindowState() == "viewable"; }, 30s)) << "the window appears";
@@ -123,7 +124,8 @@ TEST_F(OmbrelDeskTest, SecondCopyShowsTheFirstAndEndsWhileAutorunIsWrittenOnce) 
   second_ = Spawn();
   EXPECT_EQ(WaitExit(second_, 30s), 0) << "the second copy ends at once with code 0";
   second_ = -1;
-  EXPECT_TRUE(WaitFor([] { return WindowState() == "viewable"; }, 10s)) << "the first copy comes to the front";
+  EXPECT_TRUE(WaitFor([] { return WindowState() == "viewable"; }, 10s))
+      << "the first copy comes to the front";
 
   ::kill(first_, SIGTERM);
   EXPECT_EQ(WaitExit(first_, 30s), 0) << "the session end ends the agenda";

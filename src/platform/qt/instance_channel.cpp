@@ -1,5 +1,7 @@
 #include "platform/qt/instance_channel.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -7,7 +9,6 @@
 #include <QtEndian>
 #include <array>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace ombrel::platform {
 namespace {
@@ -48,7 +49,9 @@ bool InstanceChannel::Listen() {
   return true;
 }
 
-bool InstanceChannel::listening() const { return m_server != nullptr && m_server->isListening(); }
+bool InstanceChannel::listening() const {
+  return m_server != nullptr && m_server->isListening();
+}
 
 void InstanceChannel::OnNewConnection() {
   while (QLocalSocket* socket = m_server->nextPendingConnection()) {
