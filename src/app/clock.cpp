@@ -5,21 +5,26 @@
 namespace ombrel::app {
 namespace {
 
-struct ClockState {
-  std::once_flag once;
-  qint64 offsetMs = 0;  // added to the system time
+struct Offset {
+  std::mutex mutex;
+  bool known = false;
+  qint64 ms = 0;  // added to the system time
 };
 
-ClockState* g_state = new ClockState;
+Offset& ClockOffset() {
+  static Offset offset;
+  return offset;
+}
 
 qint64 OffsetMs() {
-  std::call_once(g_state->once, [] {
-    const QString start = qEnvironmentVariable("OMBREL_NOW");
-    if (start.isEmpty()) return;
-    const QDateTime wanted = QDateTime::fromString(start, Qt::ISODate);
-    if (wanted.isValid()) g_state->offsetMs = QDateTime::currentDateTime().msecsTo(wanted);
-  });
-  return g_state->offsetMs;
+  Offset& offset = ClockOffset();
+  std::lock_guard<std::mutex> lock(offset.mutex);
+  if (!offset.known) {
+    offset.known = true;
+    const QDateTime start = QDateTime::fromString(qEnvironmentVariable("OMBREL_NOW"), Qt::ISODate);
+    if (start.isValid()) offset.ms = QDateTime::currentDateTime().msecsTo(start);
+  }
+  return offset.ms;
 }
 
 }  // namespace
@@ -41,8 +46,10 @@ DateValue Clock::TodayValue() {
 }
 
 void Clock::Reset() {
-  delete g_state;
-  g_state = new ClockState;
+  Offset& offset = ClockOffset();
+  std::lock_guard<std::mutex> lock(offset.mutex);
+  offset.known = false;
+  offset.ms = 0;
 }
 
 }  // namespace ombrel::app

@@ -64,12 +64,4 @@ void SetProgramPath(const QString& path) {
   State().programPath = path;
 }
 
-void LoadSettings() {
-  LoadSettings(CurrentSettings(), UserRegistry(), DataFolder());
-}
-
-void SaveSettings() {
-  SaveSettings(CurrentSettings(), UserRegistry());
-}
-
 }  // namespace ombrel::app

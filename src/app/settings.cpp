@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include "app/process_state.h"
 #include "app/program_identity.h"
 #include "platform/registry.h"
 
@@ -123,6 +124,14 @@ void LoadSettings(Settings& settings, const platform::Registry& registry, const 
 void SaveSettings(const Settings& settings, platform::Registry& registry) {
   Writer writer(registry);
   VisitSettings(settings, writer);
+}
+
+void LoadSettings() {
+  LoadSettings(CurrentSettings(), UserRegistry(), DataFolder());
+}
+
+void SaveSettings() {
+  SaveSettings(CurrentSettings(), UserRegistry());
 }
 
 }  // namespace ombrel::app

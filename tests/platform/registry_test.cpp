@@ -107,6 +107,8 @@ TEST_F(RegistryTest, DamagedFileIsReadForgivinglyAndRewrittenValidWithUnknownKey
        "\"Supprimé\"=-\r\n"
        "[-HKEY_CURRENT_USER\\Software\\Vieux]\r\n"
        "\"Orphelin\"=dword:1\r\n"
+       "[ - ]\r\n\"SousTiret\"=dword:1\r\n"
+       "[ ]\r\n\"SansNom\"=dword:1\r\n"
        "[HKEY_CURRENT_USER\\Software\\Vide\r\n");
 
   EXPECT_EQ(registry_.ReadText(kKey, "Bureau"), "texte");
