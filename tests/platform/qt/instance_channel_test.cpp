@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLocalSocket>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "support/temp_dir.h"
 
@@ -33,6 +35,25 @@ TEST(InstanceChannelTest, PostedMessagesArriveWithTheirParameters) {
   while (spy.count() < 2) ASSERT_TRUE(spy.wait(2000));
   EXPECT_EQ(spy.at(0), (QList<QVariant>{1043, 0, 0}));
   EXPECT_EQ(spy.at(1), (QList<QVariant>{1045, 42, -5}));
+}
+
+TEST(InstanceChannelTest, IncompleteMessageFromAnotherProcessIsIgnored) {
+  InstanceChannel channel("TFCalend");
+  ASSERT_TRUE(channel.Listen());
+  QSignalSpy spy(&channel, &InstanceChannel::messageReceived);
+  {
+    QLocalSocket stray;
+    stray.connectToServer(InstanceChannel::SocketPath("TFCalend"));
+    ASSERT_TRUE(stray.waitForConnected(2000));
+    stray.write("\x13\x04\x00\x00\x01", 5);
+    ASSERT_TRUE(stray.waitForBytesWritten(2000));
+    stray.disconnectFromServer();
+  }
+  ASSERT_TRUE(InstanceChannel::Post("TFCalend", 1043));
+  ASSERT_TRUE(spy.wait(2000));
+  QTest::qWait(50);
+  ASSERT_EQ(spy.count(), 1);
+  EXPECT_EQ(spy.at(0), (QList<QVariant>{1043, 0, 0}));
 }
 
 TEST(InstanceChannelTest, LeftoverSocketFileOfAnEndedCopyIsReplaced) {
