@@ -1,0 +1,29 @@
+#include "app/copy_agenda_file.h"
+
+#include <QFile>
+
+#include "app/agenda_error.h"
+#include "platform/block_copy.h"
+
+namespace ombrel::app {
+
+void CopyAgendaFile(const QString& source, const QString& destination) {
+  using Status = platform::BlockCopyResult::Status;
+  const auto result =
+      platform::CopyInBlocks(QFile::encodeName(source).toStdString(),
+                             QFile::encodeName(destination).toStdString(), kAgendaCopyBlockSize);
+  switch (result.status) {
+    case Status::kOk:
+      return;
+    case Status::kSourceNotOpened:
+      throw AgendaError(QStringLiteral("Erreur à l'ouverture de %1").arg(source));
+    case Status::kDestinationNotCreated:
+      throw AgendaError(QStringLiteral("Erreur à la création de %1").arg(destination));
+    case Status::kReadFailed:
+      throw AgendaError(QStringLiteral("Erreur à la lecture de %1").arg(source));
+    case Status::kWriteFailed:
+      throw AgendaError(QStringLiteral("Erreur à l'écriture de %1").arg(destination));
+  }
+}
+
+}  // namespace ombrel::app

@@ -1,0 +1,51 @@
+#include "app/ombrel_application.h"
+
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QWidget>
+
+#include "app/message_box.h"
+#include "app/program_identity.h"
+#include "app/stand_in_fonts.h"
+
+namespace ombrel::app {
+
+OmbrelApplication::OmbrelApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationDisplayName(kApplicationTitle);
+  RegisterStandInFonts();
+}
+
+bool OmbrelApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    if (event->type() == QEvent::ToolTip && ShowHint(receiver, event)) return true;
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    ShowException(std::current_exception());
+    return false;
+  }
+}
+
+bool OmbrelApplication::ShowHint(QObject* receiver, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  if (m_hintDurationMs <= 0 || widget == nullptr || widget->toolTip().isEmpty() ||
+      widget->toolTipDuration() >= 0) {
+    return false;
+  }
+  const auto* help = static_cast<QHelpEvent*>(event);
+  QToolTip::showText(help->globalPos(), widget->toolTip(), widget, QRect(), m_hintDurationMs);
+  return true;
+}
+
+void ShowException(std::exception_ptr error) {
+  QString text;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    text = QString::fromUtf8(e.what());
+  } catch (...) {
+    text = QStringLiteral("Erreur inconnue");
+  }
+  ShowMessage(MessageKind::kError, text);
+}
+
+}  // namespace ombrel::app

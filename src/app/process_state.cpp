@@ -1,0 +1,67 @@
+#include "app/process_state.h"
+
+#include <QCoreApplication>
+
+#include "platform/autostart.h"
+#include "platform/file_registry.h"
+
+namespace ombrel::app {
+namespace {
+
+struct ProcessState {
+  QString dataFolder;
+  Settings settings;
+  std::unique_ptr<platform::Registry> registry;
+  std::unique_ptr<platform::Autostart> autostart;
+  QString programPath;
+};
+
+ProcessState& State() {
+  static ProcessState state;
+  return state;
+}
+
+}  // namespace
+
+const QString& DataFolder() {
+  return State().dataFolder;
+}
+
+void SetDataFolder(const QString& folder) {
+  State().dataFolder = folder;
+}
+
+Settings& CurrentSettings() {
+  return State().settings;
+}
+
+platform::Registry& UserRegistry() {
+  auto& registry = State().registry;
+  if (!registry) registry = std::make_unique<platform::FileRegistry>(platform::FileRegistry::UserPath());
+  return *registry;
+}
+
+void SetUserRegistry(std::unique_ptr<platform::Registry> registry) {
+  State().registry = std::move(registry);
+}
+
+platform::Autostart& UserAutostart() {
+  auto& autostart = State().autostart;
+  if (!autostart) autostart = std::make_unique<platform::Autostart>(platform::Autostart::UserFolder());
+  return *autostart;
+}
+
+void SetUserAutostart(std::unique_ptr<platform::Autostart> autostart) {
+  State().autostart = std::move(autostart);
+}
+
+QString ProgramPath() {
+  if (State().programPath.isEmpty()) return QCoreApplication::applicationFilePath();
+  return State().programPath;
+}
+
+void SetProgramPath(const QString& path) {
+  State().programPath = path;
+}
+
+}  // namespace ombrel::app

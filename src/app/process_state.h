@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "app/settings.h"
+
+namespace ombrel::platform {
+class Autostart;
+class Registry;
+}  // namespace ombrel::platform
+
+namespace ombrel::app {
+
+// The process-wide objects the agenda shares: fixed once at start-up, and
+// replaceable by tests.
+
+// The agenda data folder; always ends with "/" once set.
+const QString& DataFolder();
+void SetDataFolder(const QString& folder);
+
+// The settings object of the run (filled by LoadSettings()).
+Settings& CurrentSettings();
+
+// The current user's registry: the user's registry file unless replaced.
+platform::Registry& UserRegistry();
+void SetUserRegistry(std::unique_ptr<platform::Registry> registry);
+
+// The session's autostart entries (the Run key): the user's unless replaced.
+platform::Autostart& UserAutostart();
+void SetUserAutostart(std::unique_ptr<platform::Autostart> autostart);
+
+// The full path of the running program (the application's file path unless set).
+QString ProgramPath();
+void SetProgramPath(const QString& path);
+
+}  // namespace ombrel::app

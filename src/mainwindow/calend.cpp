@@ -1,0 +1,306 @@
+#include "mainwindow/calend.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QScreen>
+#include <QSplitter>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "app/clock.h"
+#include "app/colour_value.h"
+#include "app/hourglass_cursor.h"
+#include "app/message_box.h"
+#include "app/ombrel_application.h"
+#include "app/process_state.h"
+#include "app/program_identity.h"
+#include "mainwindow/tray_picture.h"
+#include "platform/autostart.h"
+#include "platform/qt/instance_channel.h"
+
+namespace ombrel::mainwindow {
+namespace {
+
+constexpr int kAlarmIntervalMs = 30000;
+constexpr int kClockIntervalMs = 1000;
+constexpr int kHintDurationMs = 10000;
+constexpr int kSplitterWidth = 3;
+constexpr int kLeftPanelMinWidth = 210;
+constexpr int kLeftPanelMaxWidth = 400;
+constexpr int kGridPanelMinWidth = 400;
+constexpr int kGridPanelMinHeight = 350;
+
+const QString kQuitQuestion =
+    QStringLiteral("Vous ne serez plus averti(e) en cas d'alerte.\r\nSouhaitez-vous quitter l'application ?");
+
+QRect WholeScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? QRect(QPoint(0, 0), screen->geometry().size()) : QRect(0, 0, 1024, 768);
+}
+
+}  // namespace
+
+TFCalend::TFCalend(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+  BuildWindow();
+  app::HourglassCursor hourglass;
+  m_timerAlarme->stop();
+  try {
+    CreationSequence();
+  } catch (...) {
+    app::ShowException(std::current_exception());
+  }
+  m_timerAlarme->start();
+  m_timerHorloge->start();
+}
+
+TFCalend::~TFCalend() {
+  m_timerAlarme->stop();
+  m_timerHorloge->stop();
+  CloseDatabase();
+  m_taskClipboard.clear();
+  m_openAlarms.clear();
+}
+
+void TFCalend::BuildWindow() {
+  setObjectName(app::kMainWindowClass);
+  setWindowTitle(app::kApplicationTitle);
+  setWindowIcon(TrayPicture());
+
+  m_panGauche = new QWidget;
+  m_panGauche->setObjectName(QStringLiteral("panGauche"));
+  m_panGauche->setMinimumWidth(kLeftPanelMinWidth);
+  m_panGauche->setMaximumWidth(kLeftPanelMaxWidth);
+  m_panGauche->setAutoFillBackground(true);
+  m_panPlanning = new QWidget;
+  m_panPlanning->setObjectName(QStringLiteral("panPlanning"));
+  m_panPlanning->setMinimumSize(kGridPanelMinWidth, kGridPanelMinHeight);
+  m_panPlanning->setAutoFillBackground(true);
+
+  m_splitter = new QSplitter(Qt::Horizontal);
+  m_splitter->setHandleWidth(kSplitterWidth);
+  m_splitter->setChildrenCollapsible(false);
+  m_splitter->addWidget(m_panGauche);
+  m_splitter->addWidget(m_panPlanning);
+  m_splitter->setStretchFactor(0, 0);
+  m_splitter->setStretchFactor(1, 1);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(m_splitter);
+
+  m_timerAlarme = new QTimer(this);
+  m_timerAlarme->setInterval(kAlarmIntervalMs);
+  connect(m_timerAlarme, &QTimer::timeout, this, &TFCalend::OnAlarmTick);
+  m_timerHorloge = new QTimer(this);
+  m_timerHorloge->setInterval(kClockIntervalMs);
+  connect(m_timerHorloge, &QTimer::timeout, this, &TFCalend::OnClockTick);
+
+  BuildTray();
+
+  m_channel = new platform::InstanceChannel(app::kMainWindowClass, {}, this);
+  connect(m_channel, &platform::InstanceChannel::messageReceived, this, &TFCalend::OnChannelMessage);
+  m_channel->Listen();
+
+  if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(application, &QGuiApplication::commitDataRequest, this, [this] { OnSessionEnd(); });
+  }
+}
+
+void TFCalend::BuildTray() {
+  m_trayMenu = new QMenu(this);
+  QAction* ouvrir = m_trayMenu->addAction(QStringLiteral("Ouvrir"), this, &TFCalend::Ouvrir);
+  QFont bold = ouvrir->font();
+  bold.setBold(true);
+  ouvrir->setFont(bold);
+  m_trayMenu->setDefaultAction(ouvrir);
+  m_trayMenu->addAction(QStringLiteral("A propos de ..."), this, &TFCalend::AProposDe);
+  m_trayMenu->addSeparator();
+  m_trayMenu->addAction(QStringLiteral("Arrêter l'application"), this, &TFCalend::ArreterApplication);
+
+  m_trayIcon = new QSystemTrayIcon(TrayPicture(), this);
+  m_trayIcon->setContextMenu(m_trayMenu);
+  connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger) Ouvrir();
+  });
+}
+
+// The creation steps, in their fixed order. Steps that later parts of the
+// window fill in are marked as such; they run in this place of the order.
+void TFCalend::CreationSequence() {
+  m_firstTick = true;
+  m_closing = false;
+  if (auto* application = dynamic_cast<app::OmbrelApplication*>(QCoreApplication::instance())) {
+    application->SetHintDuration(kHintDurationMs);
+  }
+  ShowTrayIcon();
+  m_lastCheckDate = app::Clock::TodayValue();  // the small calendar gets its dates with the day panel
+  app::LoadSettings();
+  ApplyNormalBounds();
+  RegisterAutorun();
+  m_programStart = true;
+  // Background rotation and application: with the background images.
+  m_programStart = false;
+  // Series filter off and database bootstrap: with the database.
+  // Start-up compaction of blank tasks: with the agenda data model.
+  // Title label and publisher label, day task list columns: with the day panel and grid.
+  m_selectedDate = app::Clock::TodayValue();
+  // Fill the month grid: with the grid.
+  m_taskClipboard.clear();
+  m_openAlarms.clear();
+  // Legend panel labels: with the window chrome.
+  ApplyPanelColours();
+  SetLeftPanelWidth(app::CurrentSettings().largeurPanneauDeGauche);
+  // Task editor dialog: with the task editor.
+  m_reduceRouted = true;
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) OnActivation();
+  });
+}
+
+void TFCalend::ShowTrayIcon() {
+  m_trayIcon->setToolTip(app::kProgramTitle);
+  m_trayIcon->show();
+}
+
+void TFCalend::ApplyNormalBounds() {
+  m_normalBounds = StoredOrWholeScreen();
+  setGeometry(m_normalBounds);
+}
+
+QRect TFCalend::StoredOrWholeScreen() const {
+  const app::Settings& s = app::CurrentSettings();
+  if (s.positionFenetreDroite < 0) return WholeScreen();
+  return QRect(
+      QPoint(s.positionFenetreGauche, s.positionFenetreHaut),
+      QSize(s.positionFenetreDroite - s.positionFenetreGauche, s.positionFenetreBas - s.positionFenetreHaut));
+}
+
+// The Run value named after the program's file name is written only when it
+// is missing or empty; an existing one is left alone, whatever it names.
+void TFCalend::RegisterAutorun() {
+  if (!app::CurrentSettings().lancerAuDemarrage) return;
+  const QString programPath = app::ProgramPath();
+  const std::string name = QFileInfo(programPath).fileName().toStdString();
+  if (!app::UserAutostart().Read(name).empty()) return;
+  app::UserAutostart().Write(name, programPath.toStdString());
+  app::SaveSettings();
+}
+
+void TFCalend::ApplyPanelColours() {
+  const app::Settings& s = app::CurrentSettings();
+  QPalette left = m_panGauche->palette();
+  left.setColor(QPalette::Window, app::ToQColor(s.listeCouleurD));
+  m_panGauche->setPalette(left);
+  QPalette grid = m_panPlanning->palette();
+  grid.setColor(QPalette::Window, app::ToQColor(s.couleurArrierePlan));
+  m_panPlanning->setPalette(grid);
+}
+
+void TFCalend::SetLeftPanelWidth(int width) {
+  const int left = std::clamp(width, kLeftPanelMinWidth, kLeftPanelMaxWidth);
+  layout()->activate();  // the splitter shares out the width it has, so give it the window's first
+  m_splitter->setSizes({left, std::max(kGridPanelMinWidth, m_normalBounds.width() - left - kSplitterWidth)});
+}
+
+void TFCalend::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (isMinimized()) return;  // minimising is the way to the tray, not a showing
+  m_timerHorloge->start();
+  m_selectedDate = app::Clock::TodayValue();
+  // Fill the month grid and the day panel: with the grid and the day panel.
+}
+
+void TFCalend::OnActivation() {
+  if (!isVisible()) return;
+  setGeometry(StoredOrWholeScreen());
+  // Inside one grid update: apply the background, fill the grid and the day panel.
+}
+
+void TFCalend::Ouvrir() {
+  app::HourglassCursor hourglass;
+  // Background rotation (not forced) and application: with the background images.
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  setGeometry(m_normalBounds);
+  raise();
+  activateWindow();
+}
+
+void TFCalend::Reduire() {
+  m_timerHorloge->stop();
+  showMinimized();
+  if (m_reduceRouted && !isMinimized()) OnReduce();  // platforms without minimised windows
+}
+
+void TFCalend::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (m_reduceRouted && event->type() == QEvent::WindowStateChange && isMinimized()) {
+    QTimer::singleShot(0, this, &TFCalend::OnReduce);
+  }
+}
+
+// The reduce handler: the window goes to the tray.
+void TFCalend::OnReduce() {
+  if (m_closing || isHidden()) return;
+  m_selectedDate = app::Clock::TodayValue();
+  // Fill the month grid and the day panel; tray hint with today's tasks;
+  // desktop wallpaper by "Bureau": with the grid, day panel and wallpaper.
+  m_trayIcon->hide();
+  m_trayIcon->setToolTip(app::kProgramTitle);
+  m_trayIcon->show();
+  hide();
+}
+
+void TFCalend::OnChannelMessage(int message, int, int) {
+  if (message == app::kShowRequestMessage) Ouvrir();
+}
+
+void TFCalend::ArreterApplication() {
+  if (app::ShowMessage(app::MessageKind::kWarning, kQuitQuestion, QMessageBox::Yes | QMessageBox::No) !=
+      QMessageBox::No) {
+    close();
+  }
+}
+
+void TFCalend::AProposDe() {
+  // The about box proper comes with the about dialog; until then the same facts in a box.
+  app::ShowMessage(app::MessageKind::kInformation, app::kProgramTitle + QStringLiteral("\r\n") +
+                                                       app::kPublisherWebAddress + QStringLiteral("\r\n") +
+                                                       app::kPublisherEmailAddress);
+}
+
+void TFCalend::closeEvent(QCloseEvent* event) {
+  // Close query: the task editor is freed with the task editor step.
+  m_timerAlarme->stop();
+  if (!isHidden()) OnReduce();
+  event->accept();
+  emit applicationEnd();
+}
+
+void TFCalend::OnSessionEnd() {
+  m_closing = true;
+  m_timerAlarme->stop();
+  m_timerHorloge->stop();
+  CloseDatabase();
+  emit applicationEnd();
+}
+
+void TFCalend::OnClockTick() {
+  // Clock label and calendar month follow-up: with the window chrome.
+  if (m_firstTick && !app::CurrentSettings().montrerAuDemarrage) Reduire();
+  m_firstTick = false;
+}
+
+void TFCalend::OnAlarmTick() {
+  // Alarm scan and change of day: with the alarm scheduler.
+}
+
+void TFCalend::CloseDatabase() {
+  // Closes the database component: with the database bootstrap.
+}
+
+}  // namespace ombrel::mainwindow

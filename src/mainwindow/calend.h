@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include "app/date_helpers.h"
+
+class QMenu;
+class QSplitter;
+class QSystemTrayIcon;
+class QTimer;
+
+namespace ombrel::platform {
+class InstanceChannel;
+}
+
+namespace ombrel::mainwindow {
+
+// The agenda's main window: borderless, with the left panel and the grid
+// panel side by side, a tray icon with its menu, the alarm and clock timers.
+// It answers the show request (1043) that a second copy of the program posts
+// to the window class "TFCalend".
+//
+// Creation runs a fixed sequence (see CreationSequence in calend.cpp): an
+// error in a step is shown by the default error handler and skips the steps
+// after it, while the timers are started and the cursor restored anyway.
+// Reads and writes the process-wide settings (app/process_state.h).
+class TFCalend : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TFCalend(QWidget* parent = nullptr);
+  ~TFCalend() override;
+
+  // "Ouvrir": shows the window again from the tray at its normal bounds and
+  // brings it to the front.
+  void Ouvrir();
+  // The reduce command: stops the clock timer and minimises; the reduce
+  // handler then hides the window to the tray.
+  void Reduire();
+  // "Arrêter l'application": asks the quit question; any answer but No
+  // closes the window.
+  void ArreterApplication();
+  // "A propos de ...": the about box.
+  void AProposDe();
+  // The user's session ends: sets the closing flag, stops both timers,
+  // closes the database and ends the application. Writes no settings.
+  void OnSessionEnd();
+
+  app::DateValue selectedDate() const { return m_selectedDate; }
+  app::DateValue lastCheckDate() const { return m_lastCheckDate; }
+  QRect normalBounds() const { return m_normalBounds; }
+  bool firstTick() const { return m_firstTick; }
+  bool closing() const { return m_closing; }
+  QTimer* timerAlarme() const { return m_timerAlarme; }
+  QTimer* timerHorloge() const { return m_timerHorloge; }
+  QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
+  QMenu* trayMenu() const { return m_trayMenu; }
+  QWidget* panGauche() const { return m_panGauche; }
+  QWidget* panPlanning() const { return m_panPlanning; }
+  QSplitter* splitter() const { return m_splitter; }
+
+ signals:
+  // The application must end: the window was closed or the session ends.
+  void applicationEnd();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void BuildWindow();
+  void BuildTray();
+  void CreationSequence();
+  void ShowTrayIcon();
+  void ApplyNormalBounds();
+  void RegisterAutorun();
+  void ApplyPanelColours();
+  void SetLeftPanelWidth(int width);
+  void OnActivation();
+  void OnReduce();
+  void OnChannelMessage(int message, int firstParameter, int secondParameter);
+  void OnClockTick();
+  void OnAlarmTick();
+  void CloseDatabase();
+  QRect StoredOrWholeScreen() const;
+
+  app::DateValue m_selectedDate = 0;
+  app::DateValue m_lastCheckDate = 0;
+  QRect m_normalBounds;
+  bool m_firstTick = true;
+  bool m_programStart = false;
+  bool m_closing = false;
+  bool m_reduceRouted = false;  // minimising runs the reduce handler (set by creation)
+  QString m_databaseFilePath;
+  QList<int> m_taskClipboard;  // ids copied by the copy commands
+  QList<int> m_openAlarms;     // tasks whose alarm window is open
+
+  QTimer* m_timerAlarme = nullptr;   // 30000 ms: alarm scan
+  QTimer* m_timerHorloge = nullptr;  // 1000 ms: clock
+  QSystemTrayIcon* m_trayIcon = nullptr;
+  QMenu* m_trayMenu = nullptr;
+  QWidget* m_panGauche = nullptr;    // left panel
+  QWidget* m_panPlanning = nullptr;  // grid panel
+  QSplitter* m_splitter = nullptr;
+  platform::InstanceChannel* m_channel = nullptr;
+};
+
+}  // namespace ombrel::mainwindow

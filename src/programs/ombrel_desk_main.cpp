@@ -1,0 +1,52 @@
+// OmbrelDesk: the agenda. Ignores its arguments.
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <cstdio>
+
+#include "app/ombrel_application.h"
+#include "app/process_state.h"
+#include "app/unit_startup.h"
+#include "mainwindow/calend.h"
+#include "platform/qt/folders.h"
+#include "platform/qt/termination_signals.h"
+
+namespace {
+
+bool DisplayAvailable() {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace ombrel;
+  if (!DisplayAvailable()) {
+    std::fprintf(stderr,
+                 "OmbrelDesk : aucun affichage n'est disponible (DISPLAY est vide). "
+                 "Lancez-le depuis une session graphique, ou sous Xvfb : "
+                 "xvfb-run -s '-screen 0 1920x1080x24' %s\n",
+                 argv[0]);
+    return 1;
+  }
+  app::OmbrelApplication application(argc, argv);
+  application.setQuitOnLastWindowClosed(false);  // the window closes into the tray; it ends by applicationEnd
+
+  app::UnitStartup startup(QCoreApplication::applicationFilePath(), platform::Folders::User(),
+                           app::UserRegistry());
+  try {
+    if (!startup.Run()) return 0;
+  } catch (...) {
+    app::ShowException(std::current_exception());
+  }
+
+  platform::TerminationSignals terminationSignals;
+  mainwindow::TFCalend window;
+  QObject::connect(&terminationSignals, &platform::TerminationSignals::sessionEnding, &window,
+                   &mainwindow::TFCalend::OnSessionEnd);
+  QObject::connect(&window, &mainwindow::TFCalend::applicationEnd, &application, &QCoreApplication::quit,
+                   Qt::QueuedConnection);
+  window.setGeometry(window.normalBounds());
+  window.show();
+  return application.exec();
+}
