@@ -214,7 +214,6 @@ int64_t TVSingleFileSystem::FileWrite(int handle, const void* buffer, int64_t co
       OutOfSpace();
       return 0;
     }
-    dir_->WriteItem(h->entry, item);  // the entry now owns its new map
   }
   const std::vector<int32_t> pages = maps_->GetMaps(item).dataPages;
   const uint8_t encryption = EncryptionOf(item);
