@@ -15,6 +15,7 @@ namespace {
 constexpr int64_t kOpenedByte = 0x7FFFFFFF00000000LL;
 constexpr int64_t kWriterByte = kOpenedByte + 1;
 constexpr int64_t kDenyWriteByte = kOpenedByte + 2;
+constexpr int64_t kExclusiveByte = kOpenedByte + 3;
 
 struct flock LockRecord(int64_t byte, short type) {
   struct flock record {};
@@ -42,8 +43,8 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-bool File::Lock(int64_t byte, bool exclusive) {
-  struct flock record = LockRecord(byte, exclusive ? F_WRLCK : F_RDLCK);
+bool File::Lock(int64_t byte) {
+  struct flock record = LockRecord(byte, F_RDLCK);
   return ::fcntl(fd_, F_OFD_SETLK, &record) == 0;
 }
 
@@ -66,9 +67,11 @@ bool File::Open(const std::string& path, Access access, Share share, Disposition
   }
   fd_ = fd;
   access_ = access;
-  bool ok = Lock(kOpenedByte, share == Share::Exclusive);
-  if (ok && access == Access::ReadWrite) ok = Lock(kWriterByte, false) && !OthersHold(kDenyWriteByte);
-  if (ok && share == Share::DenyWrite) ok = Lock(kDenyWriteByte, false) && !OthersHold(kWriterByte);
+  // Only shared locks: they work on descriptors opened for reading too.
+  bool ok = Lock(kOpenedByte) && !OthersHold(kExclusiveByte);
+  if (ok && share == Share::Exclusive) ok = Lock(kExclusiveByte) && !OthersHold(kOpenedByte);
+  if (ok && access == Access::ReadWrite) ok = Lock(kWriterByte) && !OthersHold(kDenyWriteByte);
+  if (ok && share == Share::DenyWrite) ok = Lock(kDenyWriteByte) && !OthersHold(kWriterByte);
   // Truncation only once the share modes allowed the open.
   if (ok && disposition == Disposition::CreateAlways) ok = ::ftruncate(fd_, 0) == 0;
   if (!ok) Close();

@@ -11,8 +11,10 @@ namespace ombrel::platform {
 // Share modes are advisory locks (Linux open-file-description locks, which
 // two opens of one process also see), taken on lock bytes far beyond any
 // data, so they hold against every opener that uses this class:
-//   - every open holds a shared lock on the "opened" byte;
-//   - Exclusive holds an exclusive lock on it (nobody else may open);
+//   - every open holds a shared lock on the "opened" byte and fails when
+//     another open holds the "exclusive" byte;
+//   - Exclusive holds a shared lock on the "exclusive" byte and fails when
+//     another open exists;
 //   - a writer holds a shared lock on the "writer" byte and fails when
 //     another open denies writing;
 //   - DenyWrite holds a shared lock on the "deny write" byte and fails when
@@ -61,7 +63,7 @@ class File {
   static std::vector<std::string> ListFiles(const std::string& folder);
 
  private:
-  bool Lock(int64_t byte, bool exclusive);
+  bool Lock(int64_t byte);  // a shared lock
   bool OthersHold(int64_t byte) const;  // another open holds a lock on byte
 
   int fd_ = -1;

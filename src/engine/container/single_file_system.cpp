@@ -291,7 +291,7 @@ void TVSingleFileSystem::ZeroTail(const FileRec& item, const std::string& key) {
 int64_t TVSingleFileSystem::FileSetSize(int handle, int64_t size) {
   TUserFileHandle* h = Handle(handle);
   if (h == nullptr) return Fail(kErrHandle);
-  if (ReadOnly() || size < 0) return Fail(kErrNotFound);
+  if (ReadOnly() || (h->mode & 3) == 0 || size < 0) return Fail(kErrNotFound);
   FileRec item = dir_->ReadItem(h->entry);
   const bool shrinking = size < item.size;
   if (!maps_->SetSize(item, size, true)) {
