@@ -189,6 +189,23 @@ TEST_F(ContainerFormat, LargeFileGrowsByWholeExtents) {
   for (int32_t p : pages) EXPECT_NE(p, small[0]);
 }
 
+TEST_F(ContainerFormat, GrowthPastOneExtentSkipsMixedExtents) {
+  auto fs = Make();
+  Write(*fs, "a", "a");  // directory 4, map 5, data 6: extent 0 mixed
+  int big = fs->FileCreate("big");
+  const std::string page(4064, 'p');
+  for (int i = 0; i < 8; ++i) ASSERT_EQ(fs->FileWrite(big, page.data(), 4064), 4064);
+  Write(*fs, "c", "c");  // takes the last page of extent 1, then opens extent 2 as mixed
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(fs->FileWrite(big, page.data(), 4064), 4064);
+  fs->FileClose(big);
+  auto bigPages = fs->PageMaps().GetMaps(fs->Directory().ReadItem(1)).dataPages;
+  auto cPages = fs->PageMaps().GetMaps(fs->Directory().ReadItem(2)).dataPages;
+  EXPECT_EQ(bigPages, (std::vector<int32_t>{8, 9, 10, 11, 12, 13, 14, 15, 25, 26}));
+  EXPECT_EQ(cPages, std::vector<int32_t>{17});
+  EXPECT_TRUE(fs->Space().ExtentMixed(2));   // left alone by the big file
+  EXPECT_FALSE(fs->Space().ExtentMixed(3));  // a whole extent, not mixed
+}
+
 TEST_F(ContainerFormat, FreeingWholeExtentMakesItFreeAgain) {
   auto fs = Make();
   Write(*fs, "big", std::string(24 * 4064, 'b'));

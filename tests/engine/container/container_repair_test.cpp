@@ -106,3 +106,48 @@ TEST_F(ContainerRepair, ReadOnlyContainerIsNotRepaired) {
 
 }  // namespace
 }  // namespace ombrel::engine
+
+namespace ombrel::engine {
+namespace {
+
+TEST(ContainerRepairKeys, KeepsOrChangesThePassword) {
+  ombrel::test::TempDir dir;
+  const std::string path = dir.file("k.edb");
+  auto open = [&](const std::string& password) {
+    return std::make_unique<TVSingleFileSystem>(path, -1, 8, 4096, "", "", password, false, kModeContainer);
+  };
+  {
+    TVSingleFileSystem fs(path, -1, 8, 4096, "", "", "old", false, kModeCreate);
+    int h = fs.FileCreate("shared.dat");
+    ASSERT_EQ(fs.FileWrite(h, "container key", 13), 13);
+    fs.FileClose(h);
+    h = fs.FileCreate("own.dat", "mine");
+    ASSERT_EQ(fs.FileWrite(h, "file key", 8), 8);
+    fs.FileClose(h);
+  }
+  auto read = [](TVSingleFileSystem& fs, const std::string& name, const std::string& password) {
+    int h = fs.FileOpen(name, kModeRead, password);
+    if (h < 0) return std::string("<refused>");
+    std::string out(static_cast<size_t>(fs.FileGetSize(h)), '\0');
+    out.resize(size_t(fs.FileRead(h, out.data(), int64_t(out.size()))));
+    fs.FileClose(h);
+    return out;
+  };
+  {
+    auto fs = open("old");
+    std::string log;
+    ASSERT_TRUE(fs->RepairFile(log, false)) << log;
+    EXPECT_EQ(read(*fs, "shared.dat", ""), "container key");
+    EXPECT_EQ(read(*fs, "own.dat", "mine"), "file key");
+    ASSERT_TRUE(fs->RepairFile(log, false, "new", "", "", true)) << log;
+    EXPECT_EQ(read(*fs, "shared.dat", ""), "container key");
+    EXPECT_EQ(read(*fs, "own.dat", "mine"), "file key");
+    EXPECT_EQ(read(*fs, "own.dat", "wrong"), "<refused>");
+  }
+  EXPECT_FALSE(TVSingleFileSystem::CheckPassword(path, "old"));
+  EXPECT_TRUE(TVSingleFileSystem::CheckPassword(path, "new"));
+  EXPECT_TRUE(CheckContainer(path, "new").problems.empty());
+}
+
+}  // namespace
+}  // namespace ombrel::engine
