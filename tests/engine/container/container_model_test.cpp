@@ -16,10 +16,14 @@ namespace {
 class ContainerModel : public ::testing::TestWithParam<int> {
  protected:
   std::unique_ptr<TVSingleFileSystem> Open(bool create) {
+    // 0: compact pages; 1: normal pages; 2: normal pages in parts of five
+    // pages; 3: normal pages, enciphered.
     auto [pageSize, extent] = GetParam() == 0 ? std::pair{544, 2} : std::pair{4096, 8};
-    return std::make_unique<TVSingleFileSystem>(path_, -1, extent, pageSize, "", "", "", false,
+    int64_t partSize = GetParam() == 2 ? 280 + 5 * 4096 : -1;
+    return std::make_unique<TVSingleFileSystem>(path_, partSize, extent, pageSize, "", "", Password(), false,
                                                 create ? kModeCreate : kModeContainer);
   }
+  std::string Password() const { return GetParam() == 3 ? "model" : ""; }
   std::string Read(TVSingleFileSystem& fs, const std::string& name) {
     int h = fs.FileOpen(name, kModeRead);
     if (h < 0) return "<missing>";
@@ -97,19 +101,19 @@ TEST_P(ContainerModel, RandomOperationsMatchTheModel) {
     Compare(*fs, model, step);
     if (step % 50 == 49) {
       fs.reset();
-      std::vector<std::string> problems = CheckContainer(path_).problems;
+      std::vector<std::string> problems = CheckContainer(path_, Password()).problems;
       EXPECT_TRUE(problems.empty()) << problems.front();
       fs = Open(false);
     }
   }
   fs.reset();
-  CheckReport report = CheckContainer(path_);
+  CheckReport report = CheckContainer(path_, Password());
   EXPECT_TRUE(report.problems.empty()) << (report.problems.empty() ? "" : report.problems.front());
   fs = Open(false);
   Compare(*fs, model, steps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Geometries, ContainerModel, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(Geometries, ContainerModel, ::testing::Values(0, 1, 2, 3));
 
 }  // namespace
 }  // namespace ombrel::engine
