@@ -78,7 +78,6 @@ class Checker {
           Problem("file " + path + " has " + std::to_string(maps.dataPages.size()) + " data pages for its size");
         for (int32_t page : maps.mapPages) Own(page, {kPageMap, int(dataSize), "map of " + path});
         for (int32_t page : maps.dataPages) Own(page, {kPageUserData, int(dataSize), path});
-        mapped_.push_back({i, maps.mapPages});
       } catch (const std::exception& e) {
         Problem("file " + path + ": " + e.what());
       }
@@ -146,7 +145,6 @@ class Checker {
   TVSingleFileSystem& fs_;
   CheckReport& report_;
   std::map<int32_t, Role> owners_;
-  std::vector<std::pair<int, std::vector<int32_t>>> mapped_;
   int files_ = 0;
   int folders_ = 0;
   int64_t used_ = 0;

@@ -44,7 +44,7 @@ void TPageFileManager::Create(const std::string& path, int64_t maxPartSize, int 
 void TPageFileManager::Open(const std::string& path, int mode) {
   path_ = path;
   readOnly_ = (mode & 3) == 0;
-  exclusive_ = (mode & kShareExclusive) != 0 && (mode & 0x70) == kShareExclusive;
+  exclusive_ = (mode & kShareExclusive) != 0;
   file_.Open(path, mode);
   uint8_t raw[kHeaderSize];
   file_.Seek(0, 0);

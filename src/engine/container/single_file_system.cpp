@@ -164,7 +164,10 @@ void TVSingleFileSystem::FileClose(int handle) {
 
 int64_t TVSingleFileSystem::FileRead(int handle, void* buffer, int64_t count) {
   TUserFileHandle* h = Handle(handle);
-  if (h == nullptr) return Fail(kErrHandle), 0;
+  if (h == nullptr) {
+    lastError_ = kErrHandle;
+    return 0;
+  }
   FileRec item = dir_->ReadItem(h->entry);
   if (h->position < 0 || count <= 0) return 0;
   count = std::min(count, item.size - h->position);
@@ -201,7 +204,10 @@ int64_t TVSingleFileSystem::FileRead(int handle, void* buffer, int64_t count) {
 
 int64_t TVSingleFileSystem::FileWrite(int handle, const void* buffer, int64_t count) {
   TUserFileHandle* h = Handle(handle);
-  if (h == nullptr) return Fail(kErrHandle), 0;
+  if (h == nullptr) {
+    lastError_ = kErrHandle;
+    return 0;
+  }
   if (ReadOnly() || (h->mode & 3) == 0 || h->position < 0 || count <= 0) return 0;
   FileRec item = dir_->ReadItem(h->entry);
   const int64_t dataSize = pages_->DataSize();
