@@ -3,9 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace ombrel::platform {
@@ -108,6 +111,46 @@ int64_t File::WriteAt(const void* buffer, int64_t count, int64_t offset) {
     done += n;
   }
   return done;
+}
+
+namespace {
+
+// Runs preadv / pwritev until every span moved, the end of file or an error.
+template <typename Call>
+int64_t Vectored(const File::Span* spans, int count, int64_t offset, Call call) {
+  std::vector<iovec> vectors;
+  vectors.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) vectors.push_back({spans[i].data, spans[i].size});
+  int64_t done = 0;
+  size_t first = 0;
+  while (first < vectors.size()) {
+    int pieces = static_cast<int>(std::min<size_t>(vectors.size() - first, IOV_MAX));
+    ssize_t n = call(&vectors[first], pieces, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return done > 0 ? done : (n < 0 ? -1 : 0);
+    done += n;
+    size_t moved = static_cast<size_t>(n);
+    while (first < vectors.size() && moved >= vectors[first].iov_len) moved -= vectors[first++].iov_len;
+    if (first < vectors.size()) {
+      vectors[first].iov_base = static_cast<char*>(vectors[first].iov_base) + moved;
+      vectors[first].iov_len -= moved;
+    }
+  }
+  return done;
+}
+
+}  // namespace
+
+int64_t File::ReadSpansAt(const Span* spans, int count, int64_t offset) const {
+  if (fd_ < 0 || offset < 0) return -1;
+  int fd = fd_;
+  return Vectored(spans, count, offset, [fd](const iovec* v, int n, off_t at) { return ::preadv(fd, v, n, at); });
+}
+
+int64_t File::WriteSpansAt(const Span* spans, int count, int64_t offset) {
+  if (fd_ < 0 || offset < 0 || access_ != Access::ReadWrite) return -1;
+  int fd = fd_;
+  return Vectored(spans, count, offset, [fd](const iovec* v, int n, off_t at) { return ::pwritev(fd, v, n, at); });
 }
 
 int64_t File::Size() const {

@@ -43,6 +43,14 @@ class File {
   // Positional I/O; return the bytes moved (short at end of file), -1 on error.
   int64_t ReadAt(void* buffer, int64_t count, int64_t offset) const;
   int64_t WriteAt(const void* buffer, int64_t count, int64_t offset);
+  // Scatter read / gather write of consecutive bytes at offset into or from
+  // several buffers; same results as above.
+  struct Span {
+    void* data;
+    size_t size;
+  };
+  int64_t ReadSpansAt(const Span* spans, int count, int64_t offset) const;
+  int64_t WriteSpansAt(const Span* spans, int count, int64_t offset);
   int64_t Size() const;              // -1 on error
   bool Truncate(int64_t size);       // sets the end of file
   bool Sync();                       // data to disk

@@ -124,26 +124,35 @@ bool TPageFileManager::WriteDataPages(const int32_t* pageNos, int count, const u
   int i = 0;
   while (i < count) {
     int run = 1;
-    while (i + run < count && pageNos[i + run] == pageNos[i] + run && run < 256) ++run;
+    while (i + run < count && pageNos[i + run] == pageNos[i] + run && run < kMaxRun) ++run;
     if (pageNos[i] < 1) return Fail(kErrHeaderWrite);
-    scratch_.resize(static_cast<size_t>(run) * pageSize);
+    // Headers go to their own buffer; plain data is written straight from
+    // the caller's buffer, enciphered data from a copy.
+    headers_.resize(static_cast<size_t>(run) * kPageHeaderSize);
+    if (encryption == 1) scratch_.resize(static_cast<size_t>(run) * dataSize);
+    spans_.clear();
     for (int k = 0; k < run; ++k) {
-      uint8_t* page = scratch_.data() + static_cast<size_t>(k) * pageSize;
-      uint8_t* stored = page + kPageHeaderSize;
       const uint8_t* source = data + static_cast<size_t>(i + k) * dataSize;
-      std::copy(source, source + dataSize, stored);
+      uint8_t* stored = const_cast<uint8_t*>(source);
+      if (encryption == 1) {
+        stored = scratch_.data() + static_cast<size_t>(k) * dataSize;
+        std::copy(source, source + dataSize, stored);
+        if (!crypto::Encrypt(key.empty() ? pageKey_ : key, stored, static_cast<size_t>(dataSize)))
+          return Fail(kErrEncipher);
+      }
       TPageHeader header;
       header.next = 0;
       header.type = kPageUserData;
       header.encryption = encryption;
-      if (encryption == 1 && !crypto::Encrypt(key.empty() ? pageKey_ : key, stored, static_cast<size_t>(dataSize)))
-        return Fail(kErrEncipher);
       header.checksum = XorChecksum(stored, static_cast<size_t>(dataSize));
-      header.Encode(page);
+      uint8_t* headerBytes = headers_.data() + static_cast<size_t>(k) * kPageHeaderSize;
+      header.Encode(headerBytes);
+      spans_.push_back({headerBytes, size_t(kPageHeaderSize)});
+      spans_.push_back({stored, size_t(dataSize)});
     }
     file_.Seek(Offset(pageNos[i]), 0);
     int64_t want = int64_t(run) * pageSize;
-    int64_t put = file_.Write(scratch_.data(), want);
+    int64_t put = file_.WriteSpans(spans_.data(), static_cast<int>(spans_.size()));
     if (put != want) return Fail(put % pageSize < kPageHeaderSize ? kErrHeaderWrite : kErrDataWrite);
     i += run;
   }
@@ -157,22 +166,25 @@ int TPageFileManager::ReadDataPages(const int32_t* pageNos, int count, uint8_t* 
   int i = 0;
   while (i < count) {
     int run = 1;
-    while (i + run < count && pageNos[i + run] == pageNos[i] + run && run < 256) ++run;
+    while (i + run < count && pageNos[i + run] == pageNos[i] + run && run < kMaxRun) ++run;
     if (pageNos[i] < 1) return FailAt(kErrHeaderRead, i);
-    scratch_.resize(static_cast<size_t>(run) * pageSize);
+    // Data areas land straight in the caller's buffer, headers aside.
+    headers_.resize(static_cast<size_t>(run) * kPageHeaderSize);
+    spans_.clear();
+    for (int k = 0; k < run; ++k) {
+      spans_.push_back({headers_.data() + static_cast<size_t>(k) * kPageHeaderSize, size_t(kPageHeaderSize)});
+      spans_.push_back({data + static_cast<size_t>(i + k) * dataSize, size_t(dataSize)});
+    }
     file_.Seek(Offset(pageNos[i]), 0);
-    int64_t got = file_.Read(scratch_.data(), int64_t(run) * pageSize);
+    int64_t got = file_.ReadSpans(spans_.data(), static_cast<int>(spans_.size()));
     for (int k = 0; k < run; ++k) {
       int64_t start = int64_t(k) * pageSize;
       if (got < start + kPageHeaderSize) return FailAt(kErrHeaderRead, i + k);
       if (got < start + pageSize) return FailAt(kErrDataRead, i + k);
-      const uint8_t* page = scratch_.data() + start;
-      TPageHeader header = TPageHeader::Decode(page);
-      const uint8_t* stored = page + kPageHeaderSize;
-      if (!ChecksumMatches(header, stored, static_cast<size_t>(dataSize))) return FailAt(kErrChecksum, i + k);
-      if (header.encryption > 1) return FailAt(kErrDecipher, i + k);
+      TPageHeader header = TPageHeader::Decode(headers_.data() + static_cast<size_t>(k) * kPageHeaderSize);
       uint8_t* out = data + static_cast<size_t>(i + k) * dataSize;
-      std::copy(stored, stored + dataSize, out);
+      if (!ChecksumMatches(header, out, static_cast<size_t>(dataSize))) return FailAt(kErrChecksum, i + k);
+      if (header.encryption > 1) return FailAt(kErrDecipher, i + k);
       if (header.encryption == 1 && !crypto::Decrypt(key.empty() ? pageKey_ : key, out, static_cast<size_t>(dataSize)))
         return FailAt(kErrDecipher, i + k);
     }

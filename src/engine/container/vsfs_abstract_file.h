@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file.h"
+
 namespace ombrel::engine {
 
 // Windows-style open modes the container passes around: access in bits 0-1
@@ -33,6 +35,9 @@ class TVSFSAbstractFile {
   // Bytes read or written at the position, which advances; short or -1 on error.
   virtual int64_t Read(void* buffer, int64_t count) = 0;
   virtual int64_t Write(const void* buffer, int64_t count) = 0;
+  // Scatter read / gather write at the position over several buffers.
+  virtual int64_t ReadSpans(const platform::File::Span* spans, int count);
+  virtual int64_t WriteSpans(const platform::File::Span* spans, int count);
   virtual bool SetSize(int64_t size) = 0;
   virtual int64_t GetSize() const = 0;
 

@@ -52,6 +52,18 @@ int64_t TVSFSDiskFile::Write(const void* buffer, int64_t count) {
   return n;
 }
 
+int64_t TVSFSDiskFile::ReadSpans(const platform::File::Span* spans, int count) {
+  int64_t n = file_.ReadSpansAt(spans, count, position_);
+  if (n > 0) position_ += n;
+  return n;
+}
+
+int64_t TVSFSDiskFile::WriteSpans(const platform::File::Span* spans, int count) {
+  int64_t n = file_.WriteSpansAt(spans, count, position_);
+  if (n > 0) position_ += n;
+  return n;
+}
+
 bool TVSFSDiskFile::SetSize(int64_t size) { return file_.Truncate(size); }
 
 int64_t TVSFSDiskFile::GetSize() const { return file_.Size(); }

@@ -18,6 +18,8 @@ class TVSFSDiskFile : public TVSFSAbstractFile {
   void Flush() override;
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void* buffer, int64_t count) override;
+  int64_t ReadSpans(const platform::File::Span* spans, int count) override;
+  int64_t WriteSpans(const platform::File::Span* spans, int count) override;
   bool SetSize(int64_t size) override;
   int64_t GetSize() const override;
 

@@ -1,5 +1,6 @@
 #include "engine/container/vsfs_format.h"
 
+#include <bit>
 #include <ctime>
 
 namespace ombrel::engine {
@@ -83,8 +84,23 @@ TPageHeader TPageHeader::Decode(const uint8_t* b) {
 }
 
 uint32_t XorChecksum(const uint8_t* data, size_t length) {
+  const size_t words = length / 4;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time: the low halves hold the even words, the high
+    // halves the odd ones.
+    uint64_t wide = 0;
+    size_t i = 0;
+    for (; i + 2 <= words; i += 2) {
+      uint64_t pair;
+      std::memcpy(&pair, data + 4 * i, 8);
+      wide ^= pair;
+    }
+    uint32_t sum = static_cast<uint32_t>(wide) ^ static_cast<uint32_t>(wide >> 32);
+    if (i < words) sum ^= GetU32(data + 4 * i);
+    return sum;
+  }
   uint32_t sum = 0;
-  for (size_t i = 0; i + 4 <= length; i += 4) sum ^= GetU32(data + i);
+  for (size_t i = 0; i < words; ++i) sum ^= GetU32(data + 4 * i);
   return sum;
 }
 

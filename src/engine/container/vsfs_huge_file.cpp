@@ -233,6 +233,39 @@ int64_t TVSFSHugeFile::Write(const void* buffer, int64_t count) {
   return Transfer(const_cast<void*>(buffer), count, true);
 }
 
+int64_t TVSFSHugeFile::TransferSpans(const platform::File::Span* spans, int count, bool write) {
+  int64_t total = 0;
+  for (int i = 0; i < count; ++i) total += int64_t(spans[i].size);
+  if (total == 0 || parts_.empty()) return 0;
+  const int64_t perPart = PerPart();
+  const size_t index = static_cast<size_t>(position_ / perPart);
+  const int64_t inPart = position_ % perPart;
+  const bool onePart = index < parts_.size() && inPart + total <= perPart;
+  if (!onePart || (!write && position_ + total > size_)) {
+    int64_t done = 0;
+    for (int i = 0; i < count; ++i) {
+      int64_t n = Transfer(spans[i].data, int64_t(spans[i].size), write);
+      done += n;
+      if (n != int64_t(spans[i].size)) break;
+    }
+    return done;
+  }
+  Part& part = parts_[index];
+  part.file->Seek(part.base + kPartHeaderSize + inPart, 0);
+  int64_t n = write ? part.file->WriteSpans(spans, count) : part.file->ReadSpans(spans, count);
+  if (n > 0) position_ += n;
+  if (write) size_ = std::max(size_, position_);
+  return std::max<int64_t>(n, 0);
+}
+
+int64_t TVSFSHugeFile::ReadSpans(const platform::File::Span* spans, int count) {
+  return TransferSpans(spans, count, false);
+}
+
+int64_t TVSFSHugeFile::WriteSpans(const platform::File::Span* spans, int count) {
+  return TransferSpans(spans, count, true);
+}
+
 void TVSFSHugeFile::ReadBuffer(void* buffer, int64_t count) {
   if (count != 0 && Read(buffer, count) != count) throw EngineError("TVSFSHugeFile.ReadBuffer - Stream read error");
 }

@@ -43,6 +43,10 @@ class TVSFSHugeFile {
   // Bytes moved at the position (advancing it); fewer on a part error.
   int64_t Read(void* buffer, int64_t count);
   int64_t Write(const void* buffer, int64_t count);
+  // Scatter read / gather write of consecutive logical bytes at the position;
+  // one system call when the bytes lie in one part.
+  int64_t ReadSpans(const platform::File::Span* spans, int count);
+  int64_t WriteSpans(const platform::File::Span* spans, int count);
   void ReadBuffer(void* buffer, int64_t count);
   void WriteBuffer(const void* buffer, int64_t count);
   // Sets the logical size, adding or deleting parts. False on failure.
@@ -80,6 +84,7 @@ class TVSFSHugeFile {
   bool AddPart();
   void DeleteLastPartFile();
   int64_t Transfer(void* buffer, int64_t count, bool write);
+  int64_t TransferSpans(const platform::File::Span* spans, int count, bool write);
 
   bool inMemory_;
   int mode_ = 0;
