@@ -1,0 +1,345 @@
+#include "engine/container/vsfs_huge_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "engine/container/engine_error.h"
+#include "engine/container/vsfs_disk_file.h"
+#include "engine/container/vsfs_format.h"
+#include "engine/container/vsfs_memory_file.h"
+#include "platform/file.h"
+#include "platform/system.h"
+
+namespace ombrel::engine {
+namespace {
+
+constexpr int64_t kScanStep = 65535;
+constexpr int64_t kCopyBlock = 524288;
+constexpr size_t kMaxParts = 65536;
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool PlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y)); });
+}
+
+[[noreturn]] void Corrupted(const std::string& path) {
+  throw EngineError("File " + NameOf(path) + " has corrupted header.");
+}
+
+}  // namespace
+
+TVSFSHugeFile::~TVSFSHugeFile() { Close(); }
+
+std::unique_ptr<TVSFSAbstractFile> TVSFSHugeFile::MakeFile(const std::string& path) const {
+  if (inMemory_) return std::make_unique<TVSFSMemoryFile>(path, mode_);
+  return std::make_unique<TVSFSDiskFile>(path, mode_);
+}
+
+int64_t TVSFSHugeFile::PartSizeForVolume(const std::string& path) {
+  std::string system = platform::System::FileSystemName(FolderOf(path).empty() ? "." : FolderOf(path));
+  int64_t size = 0;
+  if (system == "FAT32") size = 4294967295LL;
+  else if (system == "NTFS") size = 9223372036854775806LL;
+  else if (system == "FAT16" || system == "FAT") size = 2147483647LL;
+  else if (system == "FS_UDF") size = std::max<int64_t>(platform::System::FreeDiskSpace(path), 0);
+  return size == 0 ? 2147483647LL : size;
+}
+
+void TVSFSHugeFile::Create(const std::string& path, int64_t maxPartSize, int mode) {
+  if (IsOpen()) throw EngineError("TVSFSHugeFile.InternalOpen - File is already open.");
+  if (maxPartSize < 0) maxPartSize = PartSizeForVolume(path);
+  if (maxPartSize == 0) maxPartSize = 2147483647LL;
+  if (maxPartSize < kMinPartSize)
+    throw EngineError("File part size is too small. Minimal part size is " + std::to_string(kMinPartSize));
+  path_ = path;
+  mode_ = mode;
+  maxPartSize_ = maxPartSize;
+  Part part{MakeFile(path), 0};
+  part.file->Open(true);
+  parts_.push_back(std::move(part));
+  WritePartHeader(parts_.back(), "");
+  size_ = 0;
+  position_ = 0;
+}
+
+int64_t TVSFSHugeFile::FindStart(TVSFSAbstractFile& file) const {
+  int64_t size = file.GetSize();
+  const int64_t window = kScanStep + kPartHeaderSize + 8;
+  std::vector<uint8_t> buffer(static_cast<size_t>(window));
+  for (int64_t start = 0; start + kPartHeaderSize + 8 <= size; start += kScanStep) {
+    file.Seek(start, 0);
+    int64_t got = file.Read(buffer.data(), window);
+    for (int64_t i = 0; i + kPartHeaderSize + 8 <= got && i < kScanStep; ++i) {
+      if (std::memcmp(&buffer[i], kPartSignature, 8) == 0 &&
+          std::memcmp(&buffer[i + kPartHeaderSize], kHeaderSignature, 8) == 0)
+        return start + i;
+    }
+  }
+  return -1;
+}
+
+void TVSFSHugeFile::Open(const std::string& path, int mode) {
+  if (IsOpen()) throw EngineError("TVSFSHugeFile.InternalOpen - File is already open.");
+  mode_ = mode;
+  path_ = path;
+  std::set<std::string> seen;
+  std::string partPath = path;
+  std::vector<Part> parts;
+  int64_t maxPart = 0;
+  while (true) {
+    Part part{MakeFile(partPath), 0};
+    try {
+      part.file->Open(false);
+    } catch (const EngineError&) {
+      if (parts.empty()) throw;
+      Corrupted(path);
+    }
+    uint8_t raw[kPartHeaderSize];
+    part.file->Seek(0, 0);
+    TPartHeader header;
+    bool ok = part.file->Read(raw, kPartHeaderSize) == kPartHeaderSize && TPartHeader::Decode(raw, header);
+    if (!ok && parts.empty()) {
+      part.base = FindStart(*part.file);
+      part.file->Seek(part.base, 0);
+      ok = part.base >= 0 && part.file->Read(raw, kPartHeaderSize) == kPartHeaderSize && TPartHeader::Decode(raw, header);
+    }
+    if (!ok || header.maxPartSize < kMinPartSize || (!parts.empty() && header.maxPartSize != maxPart)) Corrupted(path);
+    maxPart = header.maxPartSize;
+    parts.push_back(std::move(part));
+    if (header.nextName.empty()) break;
+    if (!PlainName(header.nextName) || !seen.insert(header.nextName).second || parts.size() >= kMaxParts) Corrupted(path);
+    if (parts.back().file->GetSize() - parts.back().base < maxPart) Corrupted(path);
+    partPath = FolderOf(path) + header.nextName;
+  }
+  parts_ = std::move(parts);
+  maxPartSize_ = maxPart;
+  int64_t perPart = PerPart();
+  size_ = perPart * static_cast<int64_t>(parts_.size() - 1);
+  size_ += std::clamp<int64_t>(parts_.back().file->GetSize() - parts_.back().base - kPartHeaderSize, 0, perPart);
+  position_ = 0;
+}
+
+void TVSFSHugeFile::Close() {
+  for (Part& part : parts_) part.file->Close();
+  parts_.clear();
+  size_ = 0;
+  position_ = 0;
+}
+
+int64_t TVSFSHugeFile::Seek(int64_t offset, int origin) {
+  if (origin == 1) offset += position_;
+  if (origin == 2) offset += size_;
+  if (offset < 0) throw EngineError("TVSFSHugeFile.Seek - Offset < 0 from file beginning.");
+  position_ = offset;
+  return position_;
+}
+
+void TVSFSHugeFile::WritePartHeader(Part& part, const std::string& nextName) {
+  TPartHeader header{maxPartSize_, nextName};
+  auto bytes = header.Encode();
+  part.file->Seek(part.base, 0);
+  part.file->WriteBuffer(bytes.data(), kPartHeaderSize);
+}
+
+bool TVSFSHugeFile::AddPart() {
+  if (parts_.size() >= kMaxParts) return false;
+  std::string name;
+  for (int n = 1;; ++n) {
+    name = path_ + std::to_string(n);
+    bool used = std::any_of(parts_.begin(), parts_.end(), [&](const Part& p) { return p.file->Path() == name; });
+    if (!used && !platform::File::Exists(name)) break;
+  }
+  Part& last = parts_.back();
+  if (!last.file->SetSize(last.base + maxPartSize_)) return false;
+  Part part{MakeFile(name), 0};
+  part.file->Open(true);
+  parts_.push_back(std::move(part));
+  WritePartHeader(parts_.back(), "");
+  WritePartHeader(parts_[parts_.size() - 2], NameOf(name));
+  return true;
+}
+
+void TVSFSHugeFile::DeleteLastPartFile() {
+  if (parts_.size() <= 1) throw EngineError("TVSFSHugeFile.DeleteLastPartFile - No parts to delete.");
+  std::string name = parts_.back().file->Path();
+  parts_.back().file->Close();
+  parts_.pop_back();
+  if (!inMemory_) platform::File::Delete(name);
+  WritePartHeader(parts_.back(), "");
+}
+
+bool TVSFSHugeFile::SetSize(int64_t size) {
+  if (size < 0 || parts_.empty()) return false;
+  int64_t perPart = PerPart();
+  size_t needed = static_cast<size_t>(size == 0 ? 1 : (size - 1) / perPart + 1);
+  while (parts_.size() > needed) DeleteLastPartFile();
+  while (parts_.size() < needed)
+    if (!AddPart()) return false;
+  Part& last = parts_.back();
+  int64_t tail = size - perPart * static_cast<int64_t>(needed - 1);
+  if (!last.file->SetSize(last.base + kPartHeaderSize + tail)) return false;
+  size_ = size;
+  return true;
+}
+
+int64_t TVSFSHugeFile::Transfer(void* buffer, int64_t count, bool write) {
+  if (count <= 0) return 0;
+  if (write && position_ + count > size_) {
+    int64_t perPart = PerPart();
+    size_t needed = static_cast<size_t>((position_ + count - 1) / perPart + 1);
+    while (parts_.size() < needed)
+      if (!AddPart()) return 0;
+  }
+  auto* p = static_cast<uint8_t*>(buffer);
+  int64_t done = 0;
+  int64_t perPart = PerPart();
+  while (done < count) {
+    int64_t logical = position_ + done;
+    if (!write && logical >= size_) break;
+    size_t index = static_cast<size_t>(logical / perPart);
+    if (index >= parts_.size()) break;
+    int64_t inPart = logical % perPart;
+    int64_t piece = std::min(count - done, perPart - inPart);
+    if (!write) piece = std::min(piece, size_ - logical);
+    Part& part = parts_[index];
+    part.file->Seek(part.base + kPartHeaderSize + inPart, 0);
+    int64_t n = write ? part.file->Write(p + done, piece) : part.file->Read(p + done, piece);
+    if (n > 0) done += n;
+    if (n != piece) break;
+  }
+  position_ += done;
+  if (write) size_ = std::max(size_, position_);
+  return done;
+}
+
+int64_t TVSFSHugeFile::Read(void* buffer, int64_t count) { return Transfer(buffer, count, false); }
+
+int64_t TVSFSHugeFile::Write(const void* buffer, int64_t count) {
+  return Transfer(const_cast<void*>(buffer), count, true);
+}
+
+int64_t TVSFSHugeFile::TransferSpans(const platform::File::Span* spans, int count, bool write) {
+  int64_t total = 0;
+  for (int i = 0; i < count; ++i) total += int64_t(spans[i].size);
+  if (total == 0 || parts_.empty()) return 0;
+  const int64_t perPart = PerPart();
+  const size_t index = static_cast<size_t>(position_ / perPart);
+  const int64_t inPart = position_ % perPart;
+  const bool onePart = index < parts_.size() && inPart + total <= perPart;
+  if (!onePart || (!write && position_ + total > size_)) {
+    int64_t done = 0;
+    for (int i = 0; i < count; ++i) {
+      int64_t n = Transfer(spans[i].data, int64_t(spans[i].size), write);
+      done += n;
+      if (n != int64_t(spans[i].size)) break;
+    }
+    return done;
+  }
+  Part& part = parts_[index];
+  part.file->Seek(part.base + kPartHeaderSize + inPart, 0);
+  int64_t n = write ? part.file->WriteSpans(spans, count) : part.file->ReadSpans(spans, count);
+  if (n > 0) position_ += n;
+  if (write) size_ = std::max(size_, position_);
+  return std::max<int64_t>(n, 0);
+}
+
+int64_t TVSFSHugeFile::ReadSpans(const platform::File::Span* spans, int count) {
+  return TransferSpans(spans, count, false);
+}
+
+int64_t TVSFSHugeFile::WriteSpans(const platform::File::Span* spans, int count) {
+  return TransferSpans(spans, count, true);
+}
+
+void TVSFSHugeFile::ReadBuffer(void* buffer, int64_t count) {
+  if (count != 0 && Read(buffer, count) != count) throw EngineError("TVSFSHugeFile.ReadBuffer - Stream read error");
+}
+
+void TVSFSHugeFile::WriteBuffer(const void* buffer, int64_t count) {
+  if (count != 0 && Write(buffer, count) != count) throw EngineError("TVSFSHugeFile.WriteBuffer - Stream write error");
+}
+
+void TVSFSHugeFile::Flush() {
+  for (Part& part : parts_) part.file->Flush();
+}
+
+void TVSFSHugeFile::CopyTo(TVSFSAbstractFile& target) {
+  TPartHeader header{maxPartSize_, ""};
+  auto bytes = header.Encode();
+  target.WriteBuffer(bytes.data(), kPartHeaderSize);
+  std::vector<uint8_t> block(static_cast<size_t>(std::min<int64_t>(kCopyBlock, std::max<int64_t>(size_, 1))));
+  int64_t saved = position_;
+  position_ = 0;
+  while (position_ < size_) {
+    int64_t n = std::min<int64_t>(kCopyBlock, size_ - position_);
+    ReadBuffer(block.data(), n);
+    target.WriteBuffer(block.data(), n);
+  }
+  position_ = saved;
+}
+
+std::vector<std::string> TVSFSHugeFile::PartPaths(const std::string& path) {
+  std::vector<std::string> paths;
+  try {
+    TVSFSHugeFile file(false);
+    file.Open(path, kModeContainerReadOnly);
+    for (const Part& part : file.parts_) paths.push_back(part.file->Path());
+  } catch (const EngineError&) {
+    if (platform::File::Exists(path)) paths = {path};
+  }
+  return paths;
+}
+
+bool TVSFSHugeFile::RenameContainer(const std::string& oldPath, const std::string& newPath) {
+  std::vector<std::string> parts = PartPaths(oldPath);
+  if (parts.empty()) return false;
+  std::string oldBase = NameOf(oldPath);
+  std::string newBase = NameOf(newPath);
+  std::vector<std::string> renamed;
+  for (const std::string& part : parts) {
+    std::string name = NameOf(part);
+    if (name.size() >= oldBase.size() && EqualNoCase(name.substr(0, oldBase.size()), oldBase))
+      name = newBase + name.substr(oldBase.size());
+    std::string target = FolderOf(newPath) + name;
+    if (!platform::File::Rename(part, target)) return false;
+    renamed.push_back(target);
+  }
+  // Rewrite each header's next-part name.
+  for (size_t i = 0; i + 1 < renamed.size(); ++i) {
+    platform::File file;
+    if (!file.Open(renamed[i], platform::File::Access::ReadWrite, platform::File::Share::DenyWrite,
+                   platform::File::Disposition::OpenExisting))
+      return false;
+    uint8_t raw[kPartHeaderSize];
+    if (file.ReadAt(raw, kPartHeaderSize, 0) != kPartHeaderSize) return false;
+    TPartHeader header;
+    if (!TPartHeader::Decode(raw, header)) return false;
+    header.nextName = NameOf(renamed[i + 1]);
+    auto bytes = header.Encode();
+    if (file.WriteAt(bytes.data(), kPartHeaderSize, 0) != kPartHeaderSize) return false;
+  }
+  return true;
+}
+
+bool TVSFSHugeFile::DeleteContainer(const std::string& path) {
+  bool ok = true;
+  for (const std::string& part : PartPaths(path)) ok = platform::File::Delete(part) && ok;
+  return ok;
+}
+
+}  // namespace ombrel::engine

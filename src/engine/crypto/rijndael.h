@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace ombrel::engine::crypto {
+
+// Length-preserving Rijndael (AES) over a buffer in place, so that record
+// and page data areas keep their sizes.
+//
+// Keying: the cipher key is SHA-256 of the key string (a password, a
+// recovery answer, a fixed engine key or a 32-byte random key), which gives
+// an AES-256 key from any text. Mode: CFB-128 with an all-zero IV. CFB keeps
+// any length (no padding) and needs no room for an IV; since the stored
+// formats have no place for a per-page IV, equal plain prefixes under the
+// same key give equal cipher prefixes. Keys of pages are random per
+// container or file, which keeps that leak inside one store.
+//
+// Returns false when OpenSSL fails; the buffer is then unspecified.
+bool Encrypt(const std::string& key, uint8_t* data, size_t length);
+bool Decrypt(const std::string& key, uint8_t* data, size_t length);
+
+}  // namespace ombrel::engine::crypto

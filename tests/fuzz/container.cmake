@@ -1,0 +1,3 @@
+ombrel_fuzzer(fuzz_container
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/container_fuzz.cpp
+  DEPS ombrel_engine_container)

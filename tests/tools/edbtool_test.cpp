@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "command.h"
+#include "support/temp_dir.h"
+
+namespace ombrel::edbtool {
+namespace {
+
+class Edbtool : public ::testing::Test {
+ protected:
+  int Run(std::vector<std::string> args, const std::string& input = {}) {
+    std::istringstream in(input);
+    out_.str({});
+    err_.str({});
+    return edbtool::Run(args, in, out_, err_);
+  }
+
+  ombrel::test::TempDir dir_;
+  std::string file_ = dir_.file("t.edb");
+  std::ostringstream out_, err_;
+};
+
+TEST_F(Edbtool, PutListCatRemove) {
+  std::string payload(50000, '\0');
+  for (size_t i = 0; i < payload.size(); ++i) payload[i] = char(i % 251);
+  ASSERT_EQ(Run({"put", file_, "data/JOUR.dat"}, payload), 0) << err_.str();
+  ASSERT_EQ(Run({"put", file_, "note.txt"}, "hello"), 0);
+  ASSERT_EQ(Run({"ls", file_}), 0);
+  EXPECT_EQ(out_.str(), "\\data\t0\tfolder\n\\data\\JOUR.dat\t50000\tfile\n\\note.txt\t5\tfile\n");
+  ASSERT_EQ(Run({"cat", file_, "DATA\\jour.dat"}), 0);
+  EXPECT_EQ(out_.str(), payload);
+  ASSERT_EQ(Run({"rm", file_, "note.txt"}), 0);
+  EXPECT_EQ(Run({"rm", file_, "note.txt"}), 1);
+  EXPECT_EQ(Run({"cat", file_, "note.txt"}), 1);
+  ASSERT_EQ(Run({"check", file_}), 0) << out_.str();
+  EXPECT_NE(out_.str().find("healthy"), std::string::npos);
+}
+
+TEST_F(Edbtool, CheckReportsDamageOneLinePerProblem) {
+  ASSERT_EQ(Run({"put", file_, "a"}, std::string(9000, 'a')), 0);
+  {
+    std::fstream f(file_, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(280 + 6 * 4096 + 100);
+    f.put('!');
+  }
+  EXPECT_EQ(Run({"check", file_}), 1);
+  EXPECT_EQ(out_.str().rfind("page 6 of \\a: error -11\n", 0), 0u) << out_.str();
+  ASSERT_EQ(Run({"repair", file_}), 0);
+  EXPECT_EQ(out_.str(), "File \"\\a\" deleted. \r\nrepaired\n");
+  EXPECT_EQ(Run({"check", file_}), 0);
+}
+
+TEST_F(Edbtool, BackupMakesAnEqualContainer) {
+  ASSERT_EQ(Run({"put", file_, "a"}, "abc"), 0);
+  std::string copy = dir_.file("copy.edb");
+  ASSERT_EQ(Run({"backup", file_, copy}), 0);
+  EXPECT_EQ(Run({"backup", file_, copy}), 1);  // no overwriting
+  ASSERT_EQ(Run({"cat", copy, "a"}), 0);
+  EXPECT_EQ(out_.str(), "abc");
+}
+
+TEST_F(Edbtool, UsageErrors) {
+  EXPECT_EQ(Run({}), 2);
+  EXPECT_EQ(Run({"frobnicate"}), 2);
+  EXPECT_EQ(Run({"cat", file_}), 2);
+  EXPECT_EQ(Run({"ls", dir_.file("missing.edb")}), 1);
+  EXPECT_NE(err_.str().find("not found"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ombrel::edbtool
