@@ -1,0 +1,80 @@
+#include "engine/table/index_list.h"
+
+#include <algorithm>
+
+namespace ombrel::engine {
+
+size_t TIndexList::ChunkOf(int32_t position) const {
+  auto it = std::upper_bound(starts_.begin(), starts_.end(), position);
+  return static_cast<size_t>(it - starts_.begin()) - 1;
+}
+
+void TIndexList::Restart(size_t fromChunk) {
+  starts_.resize(chunks_.size());
+  int32_t start = fromChunk == 0 ? 0 : starts_[fromChunk - 1] + static_cast<int32_t>(chunks_[fromChunk - 1].size());
+  for (size_t c = fromChunk; c < chunks_.size(); ++c) {
+    starts_[c] = start;
+    start += static_cast<int32_t>(chunks_[c].size());
+  }
+}
+
+int32_t TIndexList::At(int32_t position) const {
+  size_t c = ChunkOf(position);
+  return chunks_[c][static_cast<size_t>(position - starts_[c])];
+}
+
+void TIndexList::Set(int32_t position, int32_t recordNo) {
+  size_t c = ChunkOf(position);
+  chunks_[c][static_cast<size_t>(position - starts_[c])] = recordNo;
+}
+
+void TIndexList::Insert(int32_t position, int32_t recordNo) {
+  if (chunks_.empty()) {
+    chunks_.emplace_back();
+    starts_.push_back(0);
+  }
+  size_t c = position == count_ ? chunks_.size() - 1 : ChunkOf(position);
+  std::vector<int32_t>& chunk = chunks_[c];
+  chunk.insert(chunk.begin() + (position - starts_[c]), recordNo);
+  ++count_;
+  if (chunk.size() > kChunk) {
+    std::vector<int32_t> tail(chunk.begin() + static_cast<long>(kChunk / 2), chunk.end());
+    chunk.resize(kChunk / 2);
+    chunks_.insert(chunks_.begin() + static_cast<long>(c) + 1, std::move(tail));
+  }
+  Restart(c);
+}
+
+void TIndexList::Erase(int32_t position) {
+  size_t c = ChunkOf(position);
+  std::vector<int32_t>& chunk = chunks_[c];
+  chunk.erase(chunk.begin() + (position - starts_[c]));
+  --count_;
+  if (chunk.empty()) chunks_.erase(chunks_.begin() + static_cast<long>(c));
+  Restart(c);
+}
+
+void TIndexList::Assign(const std::vector<int32_t>& recordNos) {
+  chunks_.clear();
+  for (size_t i = 0; i < recordNos.size(); i += kChunk / 2) {
+    size_t end = std::min(recordNos.size(), i + kChunk / 2);
+    chunks_.emplace_back(recordNos.begin() + static_cast<long>(i), recordNos.begin() + static_cast<long>(end));
+  }
+  count_ = static_cast<int32_t>(recordNos.size());
+  Restart(0);
+}
+
+std::vector<int32_t> TIndexList::ToVector() const {
+  std::vector<int32_t> all;
+  all.reserve(static_cast<size_t>(count_));
+  for (const auto& chunk : chunks_) all.insert(all.end(), chunk.begin(), chunk.end());
+  return all;
+}
+
+void TIndexList::Clear() {
+  chunks_.clear();
+  starts_.clear();
+  count_ = 0;
+}
+
+}  // namespace ombrel::engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace ombrel::engine {
+
+// The sorted list of record numbers of one index, as a sequence addressed by
+// position. Held as a list of chunks of at most kChunk entries with their
+// start positions, so that inserting or removing one entry in a list of
+// 100,000 moves a few hundred numbers instead of half the list; reading a
+// position costs a binary search over the chunk starts.
+class TIndexList {
+ public:
+  static constexpr size_t kChunk = 1024;
+
+  int32_t Count() const { return count_; }
+  int32_t At(int32_t position) const;
+  void Set(int32_t position, int32_t recordNo);
+  void Insert(int32_t position, int32_t recordNo);  // REQUIRES: 0 <= position <= Count()
+  void Erase(int32_t position);                     // REQUIRES: 0 <= position < Count()
+  void Assign(const std::vector<int32_t>& recordNos);
+  std::vector<int32_t> ToVector() const;
+  void Clear();
+
+ private:
+  size_t ChunkOf(int32_t position) const;  // the chunk that holds position
+  void Restart(size_t fromChunk);          // recomputes the chunk starts
+
+  std::vector<std::vector<int32_t>> chunks_;
+  std::vector<int32_t> starts_;  // position of each chunk's first entry
+  int32_t count_ = 0;
+};
+
+}  // namespace ombrel::engine

@@ -1,0 +1,91 @@
+#include "engine/table/key_comparator.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/table/string_collation.h"
+
+namespace ombrel::engine {
+
+namespace {
+
+template <typename T>
+T Load(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+template <typename T>
+int Order(T a, T b) {
+  if (a < b) return -1;
+  if (a > b) return 1;
+  return 0;
+}
+
+int CompareDateTime(double msA, double msB) {
+  double a = msA / 86400000.0;
+  double b = msB / 86400000.0;
+  if (std::fabs(a - b) < 1e-8) return 0;
+  if (std::trunc(a) == std::trunc(b)) return Order(std::fabs(a), std::fabs(b));
+  return Order(a, b);
+}
+
+}  // namespace
+
+TKeyComparator::TKeyComparator(const IndexHeaderType& index, const std::vector<TFieldHeader>& fields,
+                               const TRecordLayout& layout)
+    : idOffset_(layout.IdOffset()), nullMapOffset_(layout.nullMapOffset) {
+  for (size_t i = 0; i < index.fieldNos.size(); ++i) {
+    KeyField key{index.fieldNos[i], ftAutoInc, idOffset_, 4, false, false};
+    if (key.fieldNo >= 0) {
+      const TFieldHeader& field = fields[static_cast<size_t>(key.fieldNo)];
+      key.type = field.type;
+      key.offset = layout.fieldOffsets[static_cast<size_t>(key.fieldNo)];
+      key.size = field.size;
+      key.descending = !index.Ascending(i);
+      key.ignoreCase = index.CaseInsensitive(i);
+    }
+    keys_.push_back(key);
+  }
+}
+
+bool TKeyComparator::IsNull(const char* record, int32_t fieldNo) const {
+  auto byte = static_cast<uint8_t>(record[nullMapOffset_ + fieldNo / 8]);
+  return (byte >> (fieldNo % 8)) & 1;
+}
+
+int TKeyComparator::Compare(const char* a, const char* b, int partialChars) const {
+  for (const KeyField& key : keys_) {
+    int c = CompareField(key, a, b, partialChars);
+    if (c != 0) return key.descending ? -c : c;
+  }
+  return 0;
+}
+
+int TKeyComparator::CompareField(const KeyField& key, const char* a, const char* b, int partialChars) const {
+  if (key.fieldNo == kIdFieldNo) return Order(Load<uint32_t>(a + idOffset_), Load<uint32_t>(b + idOffset_));
+  bool nullA = IsNull(a, key.fieldNo);
+  bool nullB = IsNull(b, key.fieldNo);
+  if (nullA || nullB) return nullA == nullB ? 0 : (nullA ? -1 : 1);
+  const char* pa = a + key.offset;
+  const char* pb = b + key.offset;
+  switch (key.type) {
+    case ftString:
+      return TStringCollation::Instance().Compare(pa, pb, key.size, key.ignoreCase, partialChars);
+    case ftWideString:
+      return TStringCollation::Instance().CompareWide(pa, pb, key.size / 2, key.ignoreCase, partialChars);
+    case ftSmallint: return Order(Load<int16_t>(pa), Load<int16_t>(pb));
+    case ftWord: return Order(Load<uint16_t>(pa), Load<uint16_t>(pb));
+    case ftInteger: return Order(Load<int32_t>(pa), Load<int32_t>(pb));
+    case ftLargeint: case ftBCD: return Order(Load<int64_t>(pa), Load<int64_t>(pb));
+    case ftBoolean: return Order(pa[0] != 0, pb[0] != 0);
+    case ftFloat: case ftCurrency: return Order(Load<double>(pa), Load<double>(pb));
+    case ftDate: return Order(std::max(Load<int32_t>(pa), 1), std::max(Load<int32_t>(pb), 1));
+    case ftTime: return Order(Load<int32_t>(pa), Load<int32_t>(pb));
+    case ftDateTime: return CompareDateTime(Load<double>(pa), Load<double>(pb));
+    default: return 0;
+  }
+}
+
+}  // namespace ombrel::engine

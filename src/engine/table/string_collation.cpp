@@ -1,0 +1,159 @@
+#include "engine/table/string_collation.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ucol.h>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+#include "engine/container/engine_error.h"
+
+namespace ombrel::engine {
+
+namespace {
+
+constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+// Converts at most `limit` bytes up to the terminating zero.
+int ToUnicode(const char* text, int limit, char16_t* out) {
+  int n = 0;
+  while (n < limit && text[n] != 0) {
+    out[n] = Cp1252ToUnicode(static_cast<uint8_t>(text[n]));
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+char16_t Cp1252ToUnicode(uint8_t byte) { return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte; }
+
+struct TStringCollation::Collators {
+  UCollator* full = nullptr;
+  UCollator* caseBlind = nullptr;
+  ~Collators() {
+    if (full) ucol_close(full);
+    if (caseBlind) ucol_close(caseBlind);
+  }
+};
+
+TStringCollation& TStringCollation::Instance() {
+  static TStringCollation instance;
+  return instance;
+}
+
+TStringCollation::TStringCollation() { SetLocale("fr_FR"); }
+
+TStringCollation::~TStringCollation() = default;
+
+void TStringCollation::SetLocale(const std::string& locale) {
+  auto collators = std::make_unique<Collators>();
+  UErrorCode status = U_ZERO_ERROR;
+  collators->full = ucol_open(locale.c_str(), &status);
+  UErrorCode status2 = U_ZERO_ERROR;
+  collators->caseBlind = ucol_open(locale.c_str(), &status2);
+  if (U_FAILURE(status) || U_FAILURE(status2))
+    throw EngineError("TStringCollation.SetLocale - no collation for locale \"" + locale + "\"");
+  ucol_setStrength(collators->caseBlind, UCOL_SECONDARY);
+  collators_ = std::move(collators);
+  locale_ = locale;
+  BuildRanks();
+}
+
+void TStringCollation::BuildRanks() {
+  auto one = [&](int b, char16_t* out) { out[0] = Cp1252ToUnicode(static_cast<uint8_t>(b)); return b == 0 ? 0 : 1; };
+  auto less = [&](int x, int y) {
+    char16_t cx[1], cy[1];
+    int nx = one(x, cx), ny = one(y, cy);
+    return ucol_strcoll(collators_->full, cx, nx, cy, ny) == UCOL_LESS;
+  };
+  bool turkish = locale_.rfind("tr", 0) == 0;
+  if (turkish) {
+    std::vector<int> order(256);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), less);
+    for (int i = 0; i < 256; ++i) rank_[static_cast<size_t>(order[static_cast<size_t>(i)])] = static_cast<uint8_t>(i);
+    ranksArePermutation_ = rank_[0] == 0;
+  } else {
+    std::array<bool, 256> used{};
+    ranksArePermutation_ = true;
+    for (int b = 0; b < 256; ++b) {
+      int r = 0;
+      for (int c = 0; c < 256; ++c)
+        if (c != b && less(c, b)) ++r;
+      rank_[static_cast<size_t>(b)] = static_cast<uint8_t>(r);
+      if (used[static_cast<size_t>(r)]) ranksArePermutation_ = false;
+      used[static_cast<size_t>(r)] = true;
+    }
+  }
+  for (int b = 0; b < 256; ++b) {
+    UChar32 upper = u_toupper(Cp1252ToUnicode(static_cast<uint8_t>(b)));
+    int upperByte = b;
+    for (int c = 0; c < 256; ++c)
+      if (Cp1252ToUnicode(static_cast<uint8_t>(c)) == upper) upperByte = c;
+    upperRank_[rank_[static_cast<size_t>(b)]] = rank_[static_cast<size_t>(upperByte)];
+  }
+}
+
+int TStringCollation::CompareUnicode(const char16_t* a, int na, const char16_t* b, int nb, bool ignoreCase) const {
+  UCollator* c = ignoreCase ? collators_->caseBlind : collators_->full;
+  return static_cast<int>(ucol_strcoll(c, reinterpret_cast<const UChar*>(a), na, reinterpret_cast<const UChar*>(b), nb));
+}
+
+int TStringCollation::Compare(const char* a, const char* b, int maxLen, bool ignoreCase, int chars) const {
+  int limit = chars >= 0 ? std::min(chars, maxLen) : maxLen;
+  if (ranksArePermutation_) {
+    for (int i = 0; i < limit; ++i) {
+      uint8_t ra = rank_[static_cast<uint8_t>(a[i])];
+      uint8_t rb = rank_[static_cast<uint8_t>(b[i])];
+      if (ra != rb) {
+        if (ignoreCase) {
+          ra = upperRank_[ra];
+          rb = upperRank_[rb];
+          if (ra == rb) continue;
+        }
+        return ra < rb ? -1 : 1;
+      }
+      if (a[i] == 0) return 0;
+    }
+    return 0;
+  }
+  char16_t ua[1024], ub[1024];
+  std::vector<char16_t> big;
+  if (limit > 1024) {
+    big.resize(static_cast<size_t>(limit) * 2);
+    int na = ToUnicode(a, limit, big.data());
+    int nb = ToUnicode(b, limit, big.data() + limit);
+    return Sign(CompareUnicode(big.data(), na, big.data() + limit, nb, ignoreCase));
+  }
+  int na = ToUnicode(a, limit, ua);
+  int nb = ToUnicode(b, limit, ub);
+  return Sign(CompareUnicode(ua, na, ub, nb, ignoreCase));
+}
+
+int TStringCollation::CompareWide(const char* a, const char* b, int maxUnits, bool ignoreCase, int chars) const {
+  int limit = chars >= 0 ? std::min(chars, maxUnits) : maxUnits;
+  std::vector<char16_t> ua(static_cast<size_t>(std::max(limit, 1))), ub(static_cast<size_t>(std::max(limit, 1)));
+  auto load = [&](const char* text, std::vector<char16_t>& out) {
+    int n = 0;
+    while (n < limit) {
+      char16_t u;
+      std::memcpy(&u, text + 2 * n, 2);
+      if (u == 0) break;
+      out[static_cast<size_t>(n++)] = u;
+    }
+    return n;
+  };
+  int na = load(a, ua);
+  int nb = load(b, ub);
+  return Sign(CompareUnicode(ua.data(), na, ub.data(), nb, ignoreCase));
+}
+
+}  // namespace ombrel::engine
