@@ -10,6 +10,7 @@ namespace ombrel::engine {
 namespace {
 
 void CheckDataSize(TVelaDataManager& table, std::vector<std::string>& problems) {
+  if (table.HasPendingWrites()) return;  // the file catches up at the next flush
   const TRecordLayout& layout = table.Layout();
   int64_t expected = layout.dataStart + static_cast<int64_t>(table.RecordCount()) * layout.recordSize;
   int64_t actual = table.DataFile()->GetSize();

@@ -121,7 +121,9 @@ class TVelaDataManager {
   bool HasBlobs() const { return hasBlobs_; }
   const TBlobStorage& Blobs() const { return blobs_; }
   uint32_t IndexFileChangeCounter() const { return idxChangeCounter_; }
-  bool CachingOn() const { return caching_; }
+  bool CachingOn() const { return cacheOn_; }
+  // Changes wait in the write-back log: the files are behind the table.
+  bool HasPendingWrites() const { return log_ && !log_->Empty(); }
   std::recursive_mutex& Lock() { return mutex_; }
   // The ".dat"/".bdf" file objects while open (for checks); nullptr otherwise.
   TAbstractFile* DataFile() const { return dat_; }
