@@ -287,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Error in TVelaDataManager.CreateTable - illegal wide string size !"},
         CreateCase{{{"S", 13, 0, false}}, {}, "Error in TVelaDataManager.CreateTable - Unsupported DB type!"},
         CreateCase{{{"A", ftInteger, 0, false}}, {{"i", "Z", "", "", 0}},
-                   "Cannot add index. Field 'Z' not found - Native error: 01067"}));
+                   "Cannot add index. Field 'Z' not found - Native error: 01067"}),
+    [](const ::testing::TestParamInfo<CreateCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(TableCreateTest, DefinedAutoIncFieldIsNotAFieldAndSetsTheMarker) {
   TableHarness h;
