@@ -25,6 +25,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/container/engine_error.h"
@@ -140,7 +141,7 @@ std::vector<char> TBlobStorage::EncodeImage() const {
       AppendInt32(lists, part.blockCount);
     }
   }
-  image.insert(image.end(), lists.begin(), lists.end());
+  AppendBytes(image, lists.data(), lists.size());
   PutInt32(image.data() + 4, rowCount_ == 0 ? 0 : static_cast<int32_t>(free_.size()));
   if (rowCount_ > 0)
     for (const TBlobPart& part : free_) {
@@ -153,9 +154,9 @@ std::vector<char> TBlobStorage::EncodeImage() const {
 std::vector<char> TBlobStorage::EncodeFile() const {
   std::vector<char> image = EncodeImage();
   std::vector<char> packed = ZlibCompress(image.data(), image.size(), 1);
-  std::vector<char> file(4);
+  std::vector<char> file(4 + packed.size());
   PutInt32(file.data(), static_cast<int32_t>(image.size()));
-  file.insert(file.end(), packed.begin(), packed.end());
+  std::copy(packed.begin(), packed.end(), file.begin() + 4);
   return file;
 }
 

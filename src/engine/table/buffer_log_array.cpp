@@ -5,6 +5,7 @@
 
 #include "engine/container/abstract_file.h"
 #include "engine/container/engine_error.h"
+#include "engine/table/byte_io.h"
 
 namespace ombrel::engine {
 
@@ -16,25 +17,27 @@ constexpr uint64_t kMaxAgeMs = 1000;
 TqvBufferLogArray::TqvBufferLogArray(uint64_t freePhysicalMemory) : byteLimit_(freePhysicalMemory / 20 + 1) {}
 
 void TqvBufferLogArray::AddRecord(uint64_t tick, int32_t recordNo, const char* record, size_t size) {
-  entries_.push_back(Entry{tick, recordNo, kRecord, std::vector<char>(record, record + size), {}});
-  newest_[recordNo] = entries_.size() - 1;
-  bytes_ += size;
+  entries_.push_back(Entry{tick, recordNo, kRecord, arena_.size(), size, {}});
+  table_bytes::AppendBytes(arena_, record, size);
+  if (static_cast<size_t>(recordNo) >= newest_.size()) newest_.resize(static_cast<size_t>(recordNo) + 1, 0);
+  newest_[static_cast<size_t>(recordNo)] = static_cast<int32_t>(entries_.size());
 }
 
 void TqvBufferLogArray::AddBlob(uint64_t tick, std::vector<char> data, std::vector<TBlobPart> parts) {
-  bytes_ += data.size();
-  entries_.push_back(Entry{tick, -1, kBlob, std::move(data), std::move(parts)});
+  entries_.push_back(Entry{tick, -1, kBlob, arena_.size(), data.size(), std::move(parts)});
+  table_bytes::AppendBytes(arena_, data.data(), data.size());
 }
 
 const char* TqvBufferLogArray::FindRecord(int32_t recordNo) const {
-  auto it = newest_.find(recordNo);
-  return it == newest_.end() ? nullptr : entries_[it->second].buffer.data();
+  if (recordNo < 0 || static_cast<size_t>(recordNo) >= newest_.size()) return nullptr;
+  int32_t entry = newest_[static_cast<size_t>(recordNo)];
+  return entry == 0 ? nullptr : arena_.data() + entries_[static_cast<size_t>(entry - 1)].offset;
 }
 
 bool TqvBufferLogArray::NeedsFlush(uint64_t now) const {
   if (entries_.empty()) return false;
   bool young = now - entries_.front().tick <= kMaxAgeMs;
-  return !(bytes_ < byteLimit_ && entries_.size() < kMaxEntries && young);
+  return !(arena_.size() < byteLimit_ && entries_.size() < kMaxEntries && young);
 }
 
 void TqvBufferLogArray::Write(TAbstractFile& dat, int64_t dataStart, int32_t recordSize, int32_t recordCount,
@@ -43,8 +46,10 @@ void TqvBufferLogArray::Write(TAbstractFile& dat, int64_t dataStart, int32_t rec
   // written in record order, adjacent ones in one write. Records at or past
   // the record count were deleted since they were logged.
   std::vector<int32_t> recordNos;
-  for (const auto& [recordNo, entry] : newest_)
-    if (recordNo < recordCount) recordNos.push_back(recordNo);
+  for (const Entry& entry : entries_)
+    if (entry.kind == kRecord && entry.recordNo < recordCount &&
+        newest_[static_cast<size_t>(entry.recordNo)] == static_cast<int32_t>(&entry - entries_.data()) + 1)
+      recordNos.push_back(entry.recordNo);
   std::sort(recordNos.begin(), recordNos.end());
   std::vector<char> run;
   size_t i = 0;
@@ -52,8 +57,7 @@ void TqvBufferLogArray::Write(TAbstractFile& dat, int64_t dataStart, int32_t rec
     size_t j = i;
     run.clear();
     while (j < recordNos.size() && recordNos[j] == recordNos[i] + static_cast<int32_t>(j - i)) {
-      const std::vector<char>& b = entries_[newest_[recordNos[j]]].buffer;
-      run.insert(run.end(), b.begin(), b.end());
+      table_bytes::AppendBytes(run, FindRecord(recordNos[j]), static_cast<size_t>(recordSize));
       ++j;
     }
     dat.SetPosition(dataStart + static_cast<int64_t>(recordNos[i]) * recordSize);
@@ -66,7 +70,7 @@ void TqvBufferLogArray::Write(TAbstractFile& dat, int64_t dataStart, int32_t rec
     for (const TBlobPart& part : entry.parts) {
       int64_t bc = static_cast<int64_t>(part.blockCount) * blockSize;
       bdf->SetPosition(static_cast<int64_t>(part.firstBlock) * blockSize);
-      int64_t xx = bdf->Write(entry.buffer.data() + offset, bc);
+      int64_t xx = bdf->Write(arena_.data() + entry.offset + offset, bc);
       if (xx != bc)
         throw EngineError("TqvBufferLogArray.FlushBuffers - error writing data to blob file, xx = " +
                           std::to_string(xx) + ", bc = " + std::to_string(bc));
@@ -77,9 +81,10 @@ void TqvBufferLogArray::Write(TAbstractFile& dat, int64_t dataStart, int32_t rec
 }
 
 void TqvBufferLogArray::Clear() {
+  for (const Entry& entry : entries_)
+    if (entry.kind == kRecord) newest_[static_cast<size_t>(entry.recordNo)] = 0;
   entries_.clear();
-  newest_.clear();
-  bytes_ = 0;
+  arena_.clear();
 }
 
 }  // namespace ombrel::engine

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace ombrel::engine {
@@ -17,7 +16,7 @@ struct TBlobPart {
 };
 
 // The write-back log of a table: changed records and BLOB data waiting to be
-// written, in order of arrival. The log owns its buffers.
+// written, in order of arrival. The log owns its buffers (one arena).
 class TqvBufferLogArray {
  public:
   enum Kind { kRecord = 0, kBlob = 1 };
@@ -50,13 +49,14 @@ class TqvBufferLogArray {
     uint64_t tick;
     int32_t recordNo;  // -1 for BLOB data
     Kind kind;
-    std::vector<char> buffer;
+    size_t offset;     // of its bytes in arena_
+    size_t size;
     std::vector<TBlobPart> parts;
   };
 
   std::vector<Entry> entries_;
-  std::unordered_map<int32_t, size_t> newest_;  // record number -> its newest entry
-  uint64_t bytes_ = 0;
+  std::vector<char> arena_;      // the bytes of every entry, in order
+  std::vector<int32_t> newest_;  // record number -> its newest entry + 1, 0 none
   uint64_t byteLimit_;
 };
 

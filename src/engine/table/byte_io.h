@@ -30,16 +30,22 @@ inline double GetDouble(const char* p) {
 
 inline void PutDouble(char* p, double value) { std::memcpy(p, &value, 8); }
 
+inline void AppendBytes(std::vector<char>& out, const void* bytes, size_t count) {
+  size_t at = out.size();
+  out.resize(at + count);
+  if (count > 0) std::memcpy(out.data() + at, bytes, count);
+}
+
 inline void AppendInt32(std::vector<char>& out, int32_t value) {
   char b[4];
   PutInt32(b, value);
-  out.insert(out.end(), b, b + 4);
+  AppendBytes(out, b, 4);
 }
 
 inline void AppendDouble(std::vector<char>& out, double value) {
   char b[8];
   PutDouble(b, value);
-  out.insert(out.end(), b, b + 8);
+  AppendBytes(out, b, 8);
 }
 
 // A length-prefixed string in a slot of `width` bytes: length byte, text,

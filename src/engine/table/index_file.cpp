@@ -42,8 +42,8 @@ std::vector<char> TIndexFile::Encode(uint32_t changeCounter, double tableVersion
     PutShortString(out.data() + at, width, h->name);
     AppendInt32(out, static_cast<int32_t>(h->fieldNos.size()));
     for (int32_t f : h->fieldNos) AppendInt32(out, f);
-    out.insert(out.end(), h->ascMap.begin(), h->ascMap.end());
-    out.insert(out.end(), h->ciMap.begin(), h->ciMap.end());
+    AppendBytes(out, h->ascMap.data(), h->ascMap.size());
+    AppendBytes(out, h->ciMap.data(), h->ciMap.size());
     out.push_back(static_cast<char>(h->allCaseInsensitive));
     out.push_back(static_cast<char>(h->allDescending));
     if (HasOptions(tableVersion)) out.push_back(static_cast<char>(h->options));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -13,7 +14,7 @@ namespace ombrel::engine {
 // position costs a binary search over the chunk starts.
 class TIndexList {
  public:
-  static constexpr size_t kChunk = 1024;
+  static constexpr size_t kChunk = 256;
 
   int32_t Count() const { return count_; }
   int32_t At(int32_t position) const;
@@ -23,6 +24,24 @@ class TIndexList {
   void Assign(const std::vector<int32_t>& recordNos);
   std::vector<int32_t> ToVector() const;
   void Clear();
+
+  // The first position whose entry is not `before` (entries that are before
+  // come first, as in a sorted list). Searches the chunks by their last
+  // entry, then within one chunk.
+  template <typename Before>
+  int32_t PartitionPoint(Before before) const {
+    size_t low = 0;
+    size_t high = chunks_.size();
+    while (low < high) {
+      size_t mid = low + (high - low) / 2;
+      if (before(chunks_[mid].back())) low = mid + 1;
+      else high = mid;
+    }
+    if (low == chunks_.size()) return count_;
+    const std::vector<int32_t>& chunk = chunks_[low];
+    auto it = std::partition_point(chunk.begin(), chunk.end(), before);
+    return starts_[low] + static_cast<int32_t>(it - chunk.begin());
+  }
 
  private:
   size_t ChunkOf(int32_t position) const;  // the chunk that holds position

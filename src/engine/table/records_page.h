@@ -7,7 +7,8 @@
 namespace ombrel::engine {
 
 // One page of the record cache: the records [first, first + count) of a
-// page-aligned range, in their plain (deciphered) form.
+// page-aligned range, in their plain (deciphered) form. Its memory grows with
+// the records it holds.
 class TRecordsPage {
  public:
   TRecordsPage(int32_t recordSize, int32_t maxRecords);
@@ -42,7 +43,9 @@ class TRecordsPage {
   int32_t first_ = 0;
   int32_t count_ = 0;
   bool loaded_ = false;
-  std::vector<char> data_;  // maxRecords_ x recordSize_ bytes
+  std::vector<char> data_;  // grows with the records held, up to maxRecords_
+
+  void Reserve(int32_t count);
 };
 
 }  // namespace ombrel::engine

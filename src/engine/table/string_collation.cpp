@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
+#include <unicode/uset.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,11 +22,13 @@ constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
+char16_t ToUnit(uint8_t byte);
+
 // Converts at most `limit` bytes up to the terminating zero.
 int ToUnicode(const char* text, int limit, char16_t* out) {
   int n = 0;
   while (n < limit && text[n] != 0) {
-    out[n] = Cp1252ToUnicode(static_cast<uint8_t>(text[n]));
+    out[n] = ToUnit(static_cast<uint8_t>(text[n]));
     ++n;
   }
   return n;
@@ -34,6 +37,23 @@ int ToUnicode(const char* text, int limit, char16_t* out) {
 }  // namespace
 
 char16_t Cp1252ToUnicode(uint8_t byte) { return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte; }
+
+namespace {
+
+struct UnicodeTable {
+  char16_t units[256];
+  UnicodeTable() {
+    for (int b = 0; b < 256; ++b) units[b] = Cp1252ToUnicode(static_cast<uint8_t>(b));
+  }
+};
+
+const UnicodeTable kUnicode;
+
+}  // namespace
+
+namespace {
+char16_t ToUnit(uint8_t byte) { return kUnicode.units[byte]; }
+}  // namespace
 
 struct TStringCollation::Collators {
   UCollator* full = nullptr;
@@ -65,6 +85,51 @@ void TStringCollation::SetLocale(const std::string& locale) {
   collators_ = std::move(collators);
   locale_ = locale;
   BuildRanks();
+  BuildShortcut();
+}
+
+void TStringCollation::BuildShortcut() {
+  UErrorCode status = U_ZERO_ERROR;
+  UCollator* primary = ucol_open(locale_.c_str(), &status);
+  if (U_FAILURE(status)) throw EngineError("TStringCollation.SetLocale - no collation for locale \"" + locale_ + "\"");
+  ucol_setStrength(primary, UCOL_PRIMARY);
+  USet* contractions = uset_openEmpty();
+  USet* expansions = uset_openEmpty();
+  USet* unsafe = uset_openEmpty();
+  status = U_ZERO_ERROR;
+  ucol_getContractionsAndExpansions(collators_->full, contractions, expansions, true, &status);
+  ucol_getUnsafeSet(collators_->full, unsafe, &status);
+  std::array<bool, 256> starts{};
+  longestContraction_ = 0;
+  UChar text[64];
+  for (int32_t i = 0; i < uset_getItemCount(contractions); ++i) {
+    UChar32 start, end;
+    UErrorCode itemStatus = U_ZERO_ERROR;
+    int32_t length = uset_getItem(contractions, i, &start, &end, text, 64, &itemStatus);
+    longestContraction_ = std::max(longestContraction_, static_cast<int>(length));
+    for (int b = 0; b < 256; ++b) {
+      char16_t u = Cp1252ToUnicode(static_cast<uint8_t>(b));
+      if ((length > 0 && text[0] == u) || (length == 0 && u >= start && u <= end)) starts[static_cast<size_t>(b)] = true;
+    }
+  }
+  auto ignorable = [&](char16_t u) { return ucol_strcoll(primary, &u, 1, nullptr, 0) == UCOL_EQUAL; };
+  for (int b = 0; b < 256; ++b) {
+    char16_t u = Cp1252ToUnicode(static_cast<uint8_t>(b));
+    decisive_[static_cast<size_t>(b)] = b != 0 && U_SUCCESS(status) && !starts[static_cast<size_t>(b)] &&
+                                        !uset_contains(expansions, u) && !uset_contains(unsafe, u) &&
+                                        !uset_contains(contractions, u) && !ignorable(u);
+    int rank = 0;
+    for (int c = 1; c < 256; ++c) {
+      char16_t v = Cp1252ToUnicode(static_cast<uint8_t>(c));
+      if (ucol_strcoll(primary, &v, 1, &u, 1) == UCOL_LESS) ++rank;
+    }
+    primaryRank_[static_cast<size_t>(b)] = static_cast<int16_t>(b == 0 ? -1 : rank);
+  }
+  starter_ = starts;
+  uset_close(contractions);
+  uset_close(expansions);
+  uset_close(unsafe);
+  ucol_close(primary);
 }
 
 void TStringCollation::BuildRanks() {
@@ -125,6 +190,16 @@ int TStringCollation::Compare(const char* a, const char* b, int maxLen, bool ign
     }
     return 0;
   }
+  int same = 0;  // byte-identical texts are equal under any collation
+  while (same < limit && a[same] == b[same] && a[same] != 0) ++same;
+  if (same == limit || a[same] == b[same]) return 0;
+  auto x = static_cast<uint8_t>(a[same]);
+  auto y = static_cast<uint8_t>(b[same]);
+  bool afterStarter = false;
+  for (int k = std::max(0, same - longestContraction_ + 1); k < same; ++k)
+    afterStarter = afterStarter || starter_[static_cast<uint8_t>(a[k])];
+  if (!afterStarter && (x == 0 || decisive_[x]) && (y == 0 || decisive_[y]) && primaryRank_[x] != primaryRank_[y])
+    return primaryRank_[x] < primaryRank_[y] ? -1 : 1;
   char16_t ua[1024], ub[1024];
   std::vector<char16_t> big;
   if (limit > 1024) {
@@ -136,6 +211,13 @@ int TStringCollation::Compare(const char* a, const char* b, int maxLen, bool ign
   int na = ToUnicode(a, limit, ua);
   int nb = ToUnicode(b, limit, ub);
   return Sign(CompareUnicode(ua, na, ub, nb, ignoreCase));
+}
+
+int TStringCollation::CompareLocale(const char* a, const char* b, int maxLen, bool ignoreCase) const {
+  std::vector<char16_t> ua(static_cast<size_t>(maxLen) + 1), ub(static_cast<size_t>(maxLen) + 1);
+  int na = ToUnicode(a, maxLen, ua.data());
+  int nb = ToUnicode(b, maxLen, ub.data());
+  return Sign(CompareUnicode(ua.data(), na, ub.data(), nb, ignoreCase));
 }
 
 int TStringCollation::CompareWide(const char* a, const char* b, int maxUnits, bool ignoreCase, int chars) const {

@@ -35,6 +35,8 @@ class TStringCollation {
   // Zero-terminated Windows-1252 texts of at most maxLen bytes each; only the
   // first `chars` characters count when chars >= 0. Negative when a sorts first.
   int Compare(const char* a, const char* b, int maxLen, bool ignoreCase, int chars = -1) const;
+  // The locale's full comparison of two such texts, with no shortcut.
+  int CompareLocale(const char* a, const char* b, int maxLen, bool ignoreCase) const;
   // Zero-terminated UTF-16 texts (unaligned bytes) of at most maxUnits units.
   int CompareWide(const char* a, const char* b, int maxUnits, bool ignoreCase, int chars = -1) const;
 
@@ -46,6 +48,7 @@ class TStringCollation {
   TStringCollation();
   int CompareUnicode(const char16_t* a, int na, const char16_t* b, int nb, bool ignoreCase) const;
   void BuildRanks();
+  void BuildShortcut();
 
   struct Collators;
   std::string locale_;
@@ -53,6 +56,15 @@ class TStringCollation {
   std::array<uint8_t, 256> rank_{};       // byte value -> rank
   std::array<uint8_t, 256> upperRank_{};  // rank -> rank of its upper-case byte
   bool ranksArePermutation_ = false;
+  // For the locale comparison's shortcut: a byte is decisive when its
+  // character has one primary weight of its own (not ignorable, not part of
+  // a contraction or an expansion); two texts that first differ at two
+  // decisive bytes of different primary ranks are ordered by those ranks,
+  // as the full comparison would order them.
+  std::array<int16_t, 256> primaryRank_{};
+  std::array<bool, 256> decisive_{};
+  std::array<bool, 256> starter_{};       // begins a contraction of the locale
+  int longestContraction_ = 0;            // characters
 };
 
 // Windows-1252 byte to its Unicode code unit (unmapped bytes keep their value).

@@ -158,6 +158,9 @@ class TVelaDataManager {
 
   // Records (vela_data_manager_records.cpp)
   void LoadRecords(int32_t first, int32_t count, char* out);
+  // Record r through the cache, unchecked: for callers holding the lock with
+  // a valid record number.
+  const char* RecordAt(int32_t r) { return cache_->Record(r, header_.recordCount); }
   void BringIndexesUpToDate();
   bool MaintainAllIndexes();
   void RaiseAutoInc(const char* buffer);
@@ -211,6 +214,7 @@ class TVelaDataManager {
   std::unique_ptr<TqvBufferLogArray> log_;
   std::unique_ptr<TTableCipher> cipher_;
   TRecordLayout layout_;
+  std::vector<char> scratch_;         // a copy of the record FindRecord looks for
   uint32_t idxChangeCounter_ = 0;     // change counter of the ".idx" as loaded or saved
   std::recursive_mutex mutex_;
   std::string tableName_;

@@ -150,8 +150,8 @@ void TVelaDataManager::BuildIndex(int i, bool /*progress: building sends no prog
   const TKeyComparator& comparator = *index.comparator;
   if (cacheOn_ || header_.recordCount == 0) {
     std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-      const char* ra = GetRecord(a);
-      return comparator.Compare(ra, GetRecord(b)) < 0;
+      const char* ra = RecordAt(a);
+      return comparator.Compare(ra, RecordAt(b)) < 0;
     });
   } else {
     // Without the cache, the records are read once for the sort.
@@ -176,28 +176,20 @@ void TVelaDataManager::RebuildIndexes() {
 }
 
 int32_t TVelaDataManager::InsertPosition(IndexState& index, const char* record) {
-  int32_t low = 0;
-  int32_t high = index.list.Count();
-  while (low < high) {
-    int32_t mid = low + (high - low) / 2;
-    if (index.comparator->Compare(GetRecord(index.list.At(mid)), record) <= 0) low = mid + 1;
-    else high = mid;
-  }
-  return low;
+  const TKeyComparator& comparator = *index.comparator;
+  int32_t count = index.list.Count();
+  // Appends usually carry the highest key (the id index): try the end first.
+  if (count > 0 && comparator.Compare(RecordAt(index.list.At(count - 1)), record) <= 0) return count;
+  return index.list.PartitionPoint([&](int32_t r) { return comparator.Compare(RecordAt(r), record) <= 0; });
 }
 
 int32_t TVelaDataManager::FindKey(int i, const char* key, int partialChars) {
   std::lock_guard lock(mutex_);
   BuildIndex(i);
   IndexState& index = indexes_[static_cast<size_t>(i)];
-  int32_t low = 0;
-  int32_t high = index.list.Count();
-  while (low < high) {
-    int32_t mid = low + (high - low) / 2;
-    if (index.comparator->Compare(GetRecord(index.list.At(mid)), key, partialChars) < 0) low = mid + 1;
-    else high = mid;
-  }
-  return low;
+  const TKeyComparator& comparator = *index.comparator;
+  return index.list.PartitionPoint(
+      [&](int32_t r) { return comparator.Compare(RecordAt(r), key, partialChars) < 0; });
 }
 
 int32_t TVelaDataManager::FindRecord(int i, int32_t r) {
@@ -205,12 +197,12 @@ int32_t TVelaDataManager::FindRecord(int i, int32_t r) {
   BuildIndex(i);
   IndexState& index = indexes_[static_cast<size_t>(i)];
   const char* current = GetRecord(r);
-  std::vector<char> key(current, current + layout_.recordSize);
+  scratch_.assign(current, current + layout_.recordSize);
   int32_t count = index.list.Count();
-  for (int32_t p = FindKey(i, key.data()); p < count; ++p) {
+  for (int32_t p = FindKey(i, scratch_.data()); p < count; ++p) {
     int32_t entry = index.list.At(p);
     if (entry == r) return p;
-    if (index.comparator->Compare(GetRecord(entry), key.data()) != 0) break;
+    if (index.comparator->Compare(RecordAt(entry), scratch_.data()) != 0) break;
   }
   for (int32_t p = 0; p < count; ++p)  // the list is out of order: look everywhere
     if (index.list.At(p) == r) return p;

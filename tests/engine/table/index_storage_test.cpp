@@ -297,6 +297,28 @@ TEST(CollationTest, FrenchOrderAccentsAndCase) {
   EXPECT_LT(c.CompareWide(reinterpret_cast<const char*>(b), reinterpret_cast<const char*>(a), 8, true), 0);
 }
 
+TEST(CollationTest, ShortcutOrdersAsTheFullLocaleComparison) {
+  const std::string alphabet =
+      "aAbBcCdeEhHiIoOsStTzZ  -'.,019\xE9\xC9\xE8\xEA\xE0\xE7\xF4\xE6\xC6\x9C\xDF\xE5\xF8\x01\x7F\xAD";
+  std::mt19937 random(11);
+  auto text = [&] {
+    std::string t;
+    size_t n = random() % 7;
+    for (size_t i = 0; i < n; ++i) t += alphabet[random() % alphabet.size()];
+    return t;
+  };
+  TStringCollation& c = TStringCollation::Instance();
+  for (const char* locale : {"fr_FR", "cs_CZ", "da_DK", "es_ES_traditional", "fr_FR"}) {
+    c.SetLocale(locale);
+    for (int i = 0; i < 20000; ++i) {
+      std::string a = text(), b = a.substr(0, random() % (a.size() + 1)) + text();
+      for (bool ci : {false, true})
+        ASSERT_EQ(c.Compare(a.c_str(), b.c_str(), 16, ci), c.CompareLocale(a.c_str(), b.c_str(), 16, ci))
+            << locale << " \"" << a << "\" \"" << b << "\" " << ci;
+    }
+  }
+}
+
 TEST(CollationTest, RanksAreUsedWhenTheyFormAPermutation) {
   TStringCollation& c = TStringCollation::Instance();
   c.SetLocale("tr_TR");
