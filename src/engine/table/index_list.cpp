@@ -1,7 +1,5 @@
 #include "engine/table/index_list.h"
 
-#include <algorithm>
-
 namespace ombrel::engine {
 
 size_t TIndexList::ChunkOf(int32_t position) const {
@@ -18,27 +16,27 @@ void TIndexList::Restart(size_t fromChunk) {
   }
 }
 
-int32_t TIndexList::At(int32_t position) const {
+const TIndexEntry& TIndexList::Entry(int32_t position) const {
   size_t c = ChunkOf(position);
   return chunks_[c][static_cast<size_t>(position - starts_[c])];
 }
 
 void TIndexList::Set(int32_t position, int32_t recordNo) {
   size_t c = ChunkOf(position);
-  chunks_[c][static_cast<size_t>(position - starts_[c])] = recordNo;
+  chunks_[c][static_cast<size_t>(position - starts_[c])].recordNo = recordNo;
 }
 
-void TIndexList::Insert(int32_t position, int32_t recordNo) {
+void TIndexList::Insert(int32_t position, TIndexEntry entry) {
   if (chunks_.empty()) {
     chunks_.emplace_back();
     starts_.push_back(0);
   }
   size_t c = position == count_ ? chunks_.size() - 1 : ChunkOf(position);
-  std::vector<int32_t>& chunk = chunks_[c];
-  chunk.insert(chunk.begin() + (position - starts_[c]), recordNo);
+  std::vector<TIndexEntry>& chunk = chunks_[c];
+  chunk.insert(chunk.begin() + (position - starts_[c]), entry);
   ++count_;
   if (chunk.size() > kChunk) {
-    std::vector<int32_t> tail(chunk.begin() + static_cast<long>(kChunk / 2), chunk.end());
+    std::vector<TIndexEntry> tail(chunk.begin() + static_cast<long>(kChunk / 2), chunk.end());
     chunk.resize(kChunk / 2);
     chunks_.insert(chunks_.begin() + static_cast<long>(c) + 1, std::move(tail));
   }
@@ -47,27 +45,28 @@ void TIndexList::Insert(int32_t position, int32_t recordNo) {
 
 void TIndexList::Erase(int32_t position) {
   size_t c = ChunkOf(position);
-  std::vector<int32_t>& chunk = chunks_[c];
+  std::vector<TIndexEntry>& chunk = chunks_[c];
   chunk.erase(chunk.begin() + (position - starts_[c]));
   --count_;
   if (chunk.empty()) chunks_.erase(chunks_.begin() + static_cast<long>(c));
   Restart(c);
 }
 
-void TIndexList::Assign(const std::vector<int32_t>& recordNos) {
+void TIndexList::Assign(const std::vector<TIndexEntry>& entries) {
   chunks_.clear();
-  for (size_t i = 0; i < recordNos.size(); i += kChunk / 2) {
-    size_t end = std::min(recordNos.size(), i + kChunk / 2);
-    chunks_.emplace_back(recordNos.begin() + static_cast<long>(i), recordNos.begin() + static_cast<long>(end));
+  for (size_t i = 0; i < entries.size(); i += kChunk / 2) {
+    size_t end = std::min(entries.size(), i + kChunk / 2);
+    chunks_.emplace_back(entries.begin() + static_cast<long>(i), entries.begin() + static_cast<long>(end));
   }
-  count_ = static_cast<int32_t>(recordNos.size());
+  count_ = static_cast<int32_t>(entries.size());
   Restart(0);
 }
 
 std::vector<int32_t> TIndexList::ToVector() const {
   std::vector<int32_t> all;
   all.reserve(static_cast<size_t>(count_));
-  for (const auto& chunk : chunks_) all.insert(all.end(), chunk.begin(), chunk.end());
+  for (const auto& chunk : chunks_)
+    for (const TIndexEntry& entry : chunk) all.push_back(entry.recordNo);
   return all;
 }
 

@@ -7,22 +7,31 @@
 
 namespace ombrel::engine {
 
+// One entry of an index list: the record number and an order-preserving
+// number made from the record's first key field (see TKeyComparator::Prefix),
+// which settles most comparisons of a search without reading the record.
+struct TIndexEntry {
+  uint64_t prefix;
+  int32_t recordNo;
+};
+
 // The sorted list of record numbers of one index, as a sequence addressed by
 // position. Held as a list of chunks of at most kChunk entries with their
 // start positions, so that inserting or removing one entry in a list of
-// 100,000 moves a few hundred numbers instead of half the list; reading a
+// 100,000 moves a few hundred entries instead of half the list; reading a
 // position costs a binary search over the chunk starts.
 class TIndexList {
  public:
-  static constexpr size_t kChunk = 256;
+  static constexpr size_t kChunk = 512;
 
   int32_t Count() const { return count_; }
-  int32_t At(int32_t position) const;
-  void Set(int32_t position, int32_t recordNo);
-  void Insert(int32_t position, int32_t recordNo);  // REQUIRES: 0 <= position <= Count()
-  void Erase(int32_t position);                     // REQUIRES: 0 <= position < Count()
-  void Assign(const std::vector<int32_t>& recordNos);
-  std::vector<int32_t> ToVector() const;
+  int32_t At(int32_t position) const { return Entry(position).recordNo; }
+  const TIndexEntry& Entry(int32_t position) const;
+  void Set(int32_t position, int32_t recordNo);  // keeps the entry's prefix
+  void Insert(int32_t position, TIndexEntry entry);  // REQUIRES: 0 <= position <= Count()
+  void Erase(int32_t position);                      // REQUIRES: 0 <= position < Count()
+  void Assign(const std::vector<TIndexEntry>& entries);
+  std::vector<int32_t> ToVector() const;  // the record numbers in order
   void Clear();
 
   // The first position whose entry is not `before` (entries that are before
@@ -38,7 +47,7 @@ class TIndexList {
       else high = mid;
     }
     if (low == chunks_.size()) return count_;
-    const std::vector<int32_t>& chunk = chunks_[low];
+    const std::vector<TIndexEntry>& chunk = chunks_[low];
     auto it = std::partition_point(chunk.begin(), chunk.end(), before);
     return starts_[low] + static_cast<int32_t>(it - chunk.begin());
   }
@@ -47,7 +56,7 @@ class TIndexList {
   size_t ChunkOf(int32_t position) const;  // the chunk that holds position
   void Restart(size_t fromChunk);          // recomputes the chunk starts
 
-  std::vector<std::vector<int32_t>> chunks_;
+  std::vector<std::vector<TIndexEntry>> chunks_;
   std::vector<int32_t> starts_;  // position of each chunk's first entry
   int32_t count_ = 0;
 };

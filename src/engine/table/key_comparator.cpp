@@ -48,6 +48,34 @@ TKeyComparator::TKeyComparator(const IndexHeaderType& index, const std::vector<T
     }
     keys_.push_back(key);
   }
+  if (!keys_.empty()) {
+    int type = keys_[0].type;
+    prefixUsable_ = type == ftAutoInc || type == ftSmallint || type == ftInteger || type == ftWord ||
+                    type == ftBoolean || type == ftDate || type == ftTime;
+    prefixDecides_ = prefixUsable_ && keys_.size() == 1;
+  }
+}
+
+uint64_t TKeyComparator::Prefix(const char* record) const {
+  if (!prefixUsable_) return 0;
+  const KeyField& key = keys_[0];
+  uint64_t value;
+  if (key.fieldNo == kIdFieldNo) return static_cast<uint64_t>(Load<uint32_t>(record + idOffset_)) + 1;
+  if (IsNull(record, key.fieldNo)) {
+    value = 0;
+  } else {
+    const char* p = record + key.offset;
+    int64_t v = 0;
+    switch (key.type) {
+      case ftSmallint: v = Load<int16_t>(p); break;
+      case ftWord: v = Load<uint16_t>(p); break;
+      case ftBoolean: v = p[0] != 0; break;
+      case ftDate: v = std::max(Load<int32_t>(p), 1); break;
+      default: v = Load<int32_t>(p); break;
+    }
+    value = static_cast<uint64_t>(v + (int64_t{1} << 31)) + 1;
+  }
+  return key.descending ? ~value : value;
 }
 
 bool TKeyComparator::IsNull(const char* record, int32_t fieldNo) const {

@@ -23,6 +23,21 @@ class TKeyComparator {
   // Whether every key field holds the same value in both records.
   bool SameKey(const char* a, const char* b) const { return Compare(a, b) == 0; }
 
+  // An order-preserving number made from the first key field when it is an
+  // integer-like field (id, ftSmallint, ftInteger, ftWord, ftBoolean, ftDate,
+  // ftTime; NULL included): Prefix(a) < Prefix(b) implies a sorts before b.
+  // Other first fields give 0 for every record.
+  uint64_t Prefix(const char* record) const;
+  // Equal prefixes mean equal keys (the key is one integer-like field).
+  bool PrefixDecides() const { return prefixDecides_; }
+  // Compares a list entry with a key record and its prefix.
+  int CompareEntry(uint64_t entryPrefix, const char* entryRecord, const char* key, uint64_t keyPrefix,
+                   int partialChars = -1) const {
+    if (entryPrefix != keyPrefix) return entryPrefix < keyPrefix ? -1 : 1;
+    if (prefixDecides_) return 0;
+    return Compare(entryRecord, key, partialChars);
+  }
+
  private:
   struct KeyField {
     int32_t fieldNo;
@@ -36,6 +51,8 @@ class TKeyComparator {
   bool IsNull(const char* record, int32_t fieldNo) const;
 
   std::vector<KeyField> keys_;
+  bool prefixUsable_ = false;
+  bool prefixDecides_ = false;
   int32_t idOffset_;
   int32_t nullMapOffset_;
 };

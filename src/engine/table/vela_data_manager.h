@@ -176,7 +176,8 @@ class TVelaDataManager {
 
   // Indexes (vela_data_manager_index.cpp)
   void AddAutomaticIndexes(bool all);
-  int32_t InsertPosition(IndexState& index, const char* record);
+  // Inserts record r (its contents: record) at its place; returns the position.
+  int32_t InsertEntry(IndexState& index, const char* record, int32_t r);
   void LoadIndexes();
   bool InKeyOrder(const IndexState& index, const std::vector<int32_t>& list);
   void SaveIndexFile();

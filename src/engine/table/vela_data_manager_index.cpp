@@ -1,6 +1,7 @@
 // Indexes of a table: adding, building, searching, and the ".idx" file.
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <numeric>
 #include <random>
 
@@ -145,22 +146,25 @@ void TVelaDataManager::BuildIndex(int i, bool /*progress: building sends no prog
   IndexState& index = indexes_[static_cast<size_t>(i)];
   if (index.valid) return;
   index.valid = true;
-  std::vector<int32_t> order(static_cast<size_t>(header_.recordCount));
-  std::iota(order.begin(), order.end(), 0);
+  std::vector<TIndexEntry> order(static_cast<size_t>(header_.recordCount));
   const TKeyComparator& comparator = *index.comparator;
-  if (cacheOn_ || header_.recordCount == 0) {
-    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-      const char* ra = RecordAt(a);
-      return comparator.Compare(ra, RecordAt(b)) < 0;
+  auto sort = [&](const std::function<const char*(int32_t)>& record) {
+    for (int32_t r = 0; r < header_.recordCount; ++r) order[static_cast<size_t>(r)] = {comparator.Prefix(record(r)), r};
+    std::stable_sort(order.begin(), order.end(), [&](const TIndexEntry& a, const TIndexEntry& b) {
+      if (a.prefix != b.prefix) return a.prefix < b.prefix;
+      if (comparator.PrefixDecides()) return false;
+      const char* ra = record(a.recordNo);
+      return comparator.Compare(ra, record(b.recordNo)) < 0;
     });
+  };
+  if (cacheOn_ || header_.recordCount == 0) {
+    sort([this](int32_t r) { return RecordAt(r); });
   } else {
     // Without the cache, the records are read once for the sort.
     auto size = static_cast<size_t>(layout_.recordSize);
     std::vector<char> all(size * order.size());
     LoadRecords(0, header_.recordCount, all.data());
-    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-      return comparator.Compare(all.data() + static_cast<size_t>(a) * size, all.data() + static_cast<size_t>(b) * size) < 0;
-    });
+    sort([&](int32_t r) -> const char* { return all.data() + static_cast<size_t>(r) * size; });
   }
   index.list.Assign(order);
 }
@@ -175,12 +179,18 @@ void TVelaDataManager::RebuildIndexes() {
   RebuildAllIndexes();
 }
 
-int32_t TVelaDataManager::InsertPosition(IndexState& index, const char* record) {
+int32_t TVelaDataManager::InsertEntry(IndexState& index, const char* record, int32_t r) {
   const TKeyComparator& comparator = *index.comparator;
+  uint64_t prefix = comparator.Prefix(record);
+  auto notAfter = [&](const TIndexEntry& e) {
+    if (e.prefix != prefix) return e.prefix < prefix;
+    return comparator.PrefixDecides() || comparator.Compare(RecordAt(e.recordNo), record) <= 0;
+  };
   int32_t count = index.list.Count();
   // Appends usually carry the highest key (the id index): try the end first.
-  if (count > 0 && comparator.Compare(RecordAt(index.list.At(count - 1)), record) <= 0) return count;
-  return index.list.PartitionPoint([&](int32_t r) { return comparator.Compare(RecordAt(r), record) <= 0; });
+  int32_t position = count > 0 && notAfter(index.list.Entry(count - 1)) ? count : index.list.PartitionPoint(notAfter);
+  index.list.Insert(position, TIndexEntry{prefix, r});
+  return position;
 }
 
 int32_t TVelaDataManager::FindKey(int i, const char* key, int partialChars) {
@@ -188,21 +198,26 @@ int32_t TVelaDataManager::FindKey(int i, const char* key, int partialChars) {
   BuildIndex(i);
   IndexState& index = indexes_[static_cast<size_t>(i)];
   const TKeyComparator& comparator = *index.comparator;
-  return index.list.PartitionPoint(
-      [&](int32_t r) { return comparator.Compare(RecordAt(r), key, partialChars) < 0; });
+  uint64_t prefix = comparator.Prefix(key);
+  return index.list.PartitionPoint([&](const TIndexEntry& e) {
+    return comparator.CompareEntry(e.prefix, e.prefix == prefix ? RecordAt(e.recordNo) : nullptr, key, prefix,
+                                   partialChars) < 0;
+  });
 }
 
 int32_t TVelaDataManager::FindRecord(int i, int32_t r) {
   std::lock_guard lock(mutex_);
   BuildIndex(i);
   IndexState& index = indexes_[static_cast<size_t>(i)];
+  const TKeyComparator& comparator = *index.comparator;
   const char* current = GetRecord(r);
   scratch_.assign(current, current + layout_.recordSize);
+  uint64_t prefix = comparator.Prefix(scratch_.data());
   int32_t count = index.list.Count();
   for (int32_t p = FindKey(i, scratch_.data()); p < count; ++p) {
-    int32_t entry = index.list.At(p);
-    if (entry == r) return p;
-    if (index.comparator->Compare(RecordAt(entry), scratch_.data()) != 0) break;
+    const TIndexEntry& entry = index.list.Entry(p);
+    if (entry.recordNo == r) return p;
+    if (comparator.CompareEntry(entry.prefix, RecordAt(entry.recordNo), scratch_.data(), prefix) != 0) break;
   }
   for (int32_t p = 0; p < count; ++p)  // the list is out of order: look everywhere
     if (index.list.At(p) == r) return p;
@@ -249,7 +264,10 @@ void TVelaDataManager::LoadIndexes() {
       MakeComparator(state);
       if (header_.recordCount == 0) state.valid = true;
       else if (content.listsRead && InKeyOrder(state, content.lists[i])) {
-        state.list.Assign(content.lists[i]);
+        std::vector<TIndexEntry> entries;
+        entries.reserve(content.lists[i].size());
+        for (int32_t r : content.lists[i]) entries.push_back({state.comparator->Prefix(RecordAt(r)), r});
+        state.list.Assign(entries);
         state.valid = true;
       }
       indexes_.push_back(std::move(state));

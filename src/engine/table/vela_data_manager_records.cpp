@@ -118,8 +118,7 @@ int32_t TVelaDataManager::qvAppendRecord(const char* buffer, int activeIndex) {
     IndexState& index = indexes_[static_cast<size_t>(i)];
     if (!all && i != activeIndex) index.valid = false;
     if (!index.valid) continue;
-    int32_t position = InsertPosition(index, buffer);
-    index.list.Insert(position, r);
+    int32_t position = InsertEntry(index, buffer, r);
     if (i == activeIndex) result = position;
   }
   AutoFlushCheck();
@@ -153,8 +152,7 @@ int32_t TVelaDataManager::qvUpdateRecord(const char* buffer, int activeIndex, in
         continue;
       }
       index.list.Erase(current);
-      int32_t position = InsertPosition(index, buffer);
-      index.list.Insert(position, r);
+      int32_t position = InsertEntry(index, buffer, r);
       if (i == activeIndex) result = position;
     }
     std::memcpy(slot, buffer, static_cast<size_t>(layout_.recordSize));

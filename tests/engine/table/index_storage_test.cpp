@@ -262,7 +262,7 @@ TEST(IndexListTest, BehavesAsAPlainArrayUnderRandomEdits) {
     int op = static_cast<int>(random() % 10);
     if (op < 6 || model.empty()) {
       auto at = static_cast<int32_t>(random() % (model.size() + 1));
-      list.Insert(at, step);
+      list.Insert(at, TIndexEntry{static_cast<uint64_t>(step), step});
       model.insert(model.begin() + at, step);
     } else if (op < 9) {
       auto at = static_cast<int32_t>(random() % model.size());

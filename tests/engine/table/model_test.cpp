@@ -32,6 +32,7 @@ class ModelTest : public ::testing::Test {
                       {"ind_s", "S", "", "S", 0},
                       {"ind_s_i", "S;I", "S", "", 0},
                       {"ind_f", "F", "", "", ixDescending},
+                      {"ind_i_down", "I", "I", "", 0},
                       {"ind_l_s", "L,S", "", "", 0}};
     h.Create(params);
     ASSERT_EQ(h.Open(), 0);
