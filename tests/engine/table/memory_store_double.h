@@ -20,7 +20,7 @@ namespace ombrel::engine::test {
 // make chosen files open read-only.
 class MemoryStoreDouble : public TAbstractPlainFileSystem {
  public:
-  MemoryStoreDouble() : TAbstractPlainFileSystem("memory-double", StoreKind::Container) {}
+  explicit MemoryStoreDouble(StoreKind kind = StoreKind::Container) : TAbstractPlainFileSystem("memory-double", kind) {}
 
   class File : public TAbstractFile {
    public:

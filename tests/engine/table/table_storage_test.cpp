@@ -247,6 +247,52 @@ TEST_F(TableStorageTest, FailedFlushOnCloseIsReportedAndTheCloseCompletes) {
   EXPECT_EQ(h.db.store.OpenFileCount(), 0u);
 }
 
+TEST_F(TableStorageTest, CursorsOfAnotherModeAreRefused) {
+  TDatasetLink memory;
+  memory.inMemory = true;
+  EXPECT_EQ(ErrorOf([&] { h.T().ConnectDataset(&memory); }),
+            "TVelaDataManager.ConnectDataset - Cannot open dataset in both InMemory and other modes.");
+  TDatasetLink temporary;
+  temporary.temporary = true;
+  EXPECT_EQ(ErrorOf([&] { h.T().ConnectDataset(&temporary); }),
+            "TVelaDataManager.ConnectDataset - Cannot open dataset in both Temporary and other modes.");
+  TDatasetLink second;
+  EXPECT_EQ(h.T().ConnectDataset(&second), 0);
+  EXPECT_FALSE(h.T().DisconnectDataset(&second));
+  TVelaDataManager idle("T", &h.db);
+  EXPECT_EQ(ErrorOf([&] { idle.DetectFileStoreMode(); }),
+            "TVelaDataManager.DetectFileStoreMode - there is no datasets, datasetList.count = 0");
+}
+
+// The database's own store and a memory store.
+class TwoStores : public TTableStoreSource {
+ public:
+  TAbstractPlainFileSystem* GetStoreHandle(int kind) override { return kind == 3 ? &memory : &disk; }
+  MemoryStoreDouble disk;
+  MemoryStoreDouble memory{StoreKind::Memory};
+};
+
+TEST(SaveTableTest, InMemoryTableIsCopiedIntoTheDatabaseStore) {
+  TwoStores stores;
+  TDatasetLink link;
+  link.inMemory = true;
+  TTableCreateParams params = IntStringTable();
+  params.fields.push_back({"M", ftMemo, 0, false});
+  TVelaDataManager("T", &stores).CreateTable(params, &link);
+  TVelaDataManager table("T", &stores);
+  ASSERT_EQ(table.ConnectDataset(&link), 0);
+  table.qvAppendRecord(Rec(table).Int(0, 9).Str(1, "memo").data(), 0);
+  table.qvAddBLOBRecord();
+  std::vector<char> value(600, 'v');
+  table.WriteBLOBValue(&value, 2, 0);
+  table.SaveTable();
+  for (const char* name : {"T.dat", "T.idx", "T.bif", "T.bdf"}) {
+    ASSERT_TRUE(stores.disk.FileExists(name)) << name;
+    EXPECT_EQ(stores.disk.Bytes(name), stores.memory.Bytes(name)) << name;
+  }
+  table.DisconnectDataset(&link);
+}
+
 struct CreateCase {
   std::vector<TFieldDef> fields;
   std::vector<TIndexDef> indexes;
