@@ -7,12 +7,14 @@
 
 namespace ombrel::engine {
 
-// One entry of an index list: the record number and an order-preserving
-// number made from the record's first key field (see TKeyComparator::Prefix),
-// which settles most comparisons of a search without reading the record.
+// One entry of an index list: the record number, an order-preserving number
+// made from the record's first key field and a summary of its first text key
+// field (see TKeyComparator), which settle most comparisons of a search
+// without reading the record.
 struct TIndexEntry {
   uint64_t prefix;
   int32_t recordNo;
+  uint32_t hint = 0;  // summary of the first text key field (TKeyComparator::Hint)
 };
 
 // The sorted list of record numbers of one index, as a sequence addressed by

@@ -53,7 +53,23 @@ TKeyComparator::TKeyComparator(const IndexHeaderType& index, const std::vector<T
     prefixUsable_ = type == ftAutoInc || type == ftSmallint || type == ftInteger || type == ftWord ||
                     type == ftBoolean || type == ftDate || type == ftTime;
     prefixDecides_ = prefixUsable_ && keys_.size() == 1;
+    if (keys_[0].type == ftString) hintKey_ = 0;
+    else if (prefixUsable_ && keys_.size() > 1 && keys_[1].type == ftString) hintKey_ = 1;
   }
+}
+
+uint32_t TKeyComparator::Hint(const char* record) const {
+  if (hintKey_ < 0) return 0;
+  const KeyField& key = keys_[static_cast<size_t>(hintKey_)];
+  constexpr uint32_t kKnown = uint32_t{1} << 31;
+  uint32_t value;
+  if (IsNull(record, key.fieldNo)) {
+    value = 0;
+  } else {
+    value = TStringCollation::Instance().TextHint(record + key.offset, key.size);
+    if (value == 0) return 0;
+  }
+  return kKnown | (key.descending ? 0x3FFFFFFFu - value : value);
 }
 
 uint64_t TKeyComparator::Prefix(const char* record) const {

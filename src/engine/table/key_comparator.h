@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/table/index_header.h"
+#include "engine/table/index_list.h"
 #include "engine/table/table_format.h"
 
 namespace ombrel::engine {
@@ -30,12 +31,29 @@ class TKeyComparator {
   uint64_t Prefix(const char* record) const;
   // Equal prefixes mean equal keys (the key is one integer-like field).
   bool PrefixDecides() const { return prefixDecides_; }
-  // Compares a list entry with a key record and its prefix.
-  int CompareEntry(uint64_t entryPrefix, const char* entryRecord, const char* key, uint64_t keyPrefix,
-                   int partialChars = -1) const {
-    if (entryPrefix != keyPrefix) return entryPrefix < keyPrefix ? -1 : 1;
+  // A summary of the text key field that follows the integer-like first
+  // field (or of a text first field): 0 when unknown; two different non-zero
+  // hints of records with the same prefix order them as Compare would.
+  uint32_t Hint(const char* record) const;
+  // Compares a list entry with a key record, using their prefixes and hints
+  // first and reading the entry's record only when they do not decide.
+  template <typename RecordOf>
+  int CompareEntry(const TIndexEntry& entry, RecordOf recordOf, const char* key, uint64_t keyPrefix,
+                   uint32_t keyHint, int partialChars = -1) const {
+    if (entry.prefix != keyPrefix) return entry.prefix < keyPrefix ? -1 : 1;
     if (prefixDecides_) return 0;
-    return Compare(entryRecord, key, partialChars);
+    if (partialChars < 0 && entry.hint != 0 && keyHint != 0 && entry.hint != keyHint)
+      return entry.hint < keyHint ? -1 : 1;
+    return Compare(recordOf(entry.recordNo), key, partialChars);
+  }
+  // The same between two entries.
+  template <typename RecordOf>
+  int CompareEntries(const TIndexEntry& a, const TIndexEntry& b, RecordOf recordOf) const {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+    if (prefixDecides_) return 0;
+    if (a.hint != 0 && b.hint != 0 && a.hint != b.hint) return a.hint < b.hint ? -1 : 1;
+    const char* ra = recordOf(a.recordNo);
+    return Compare(ra, recordOf(b.recordNo));
   }
 
  private:
@@ -53,6 +71,7 @@ class TKeyComparator {
   std::vector<KeyField> keys_;
   bool prefixUsable_ = false;
   bool prefixDecides_ = false;
+  int hintKey_ = -1;  // the key field the hint sums up, -1 none
   int32_t idOffset_;
   int32_t nullMapOffset_;
 };

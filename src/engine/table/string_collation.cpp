@@ -213,6 +213,26 @@ int TStringCollation::Compare(const char* a, const char* b, int maxLen, bool ign
   return Sign(CompareUnicode(ua, na, ub, nb, ignoreCase));
 }
 
+uint32_t TStringCollation::TextHint(const char* text, int maxLen) const {
+  uint32_t value = 0;
+  bool ended = false;
+  for (int i = 0; i < 3; ++i) {
+    uint32_t slot = 0;  // 0 after the end, 1 the end, 2.. the primary rank + 2
+    if (!ended) {
+      auto byte = i < maxLen ? static_cast<uint8_t>(text[i]) : uint8_t{0};
+      if (byte == 0) {
+        ended = true;
+        slot = 1;
+      } else {
+        if (!decisive_[byte] || starter_[byte]) return 0;
+        slot = static_cast<uint32_t>(primaryRank_[byte] + 2);
+      }
+    }
+    value = (value << 10) | slot;
+  }
+  return value;
+}
+
 int TStringCollation::CompareLocale(const char* a, const char* b, int maxLen, bool ignoreCase) const {
   std::vector<char16_t> ua(static_cast<size_t>(maxLen) + 1), ub(static_cast<size_t>(maxLen) + 1);
   int na = ToUnicode(a, maxLen, ua.data());

@@ -35,6 +35,11 @@ class TStringCollation {
   // Zero-terminated Windows-1252 texts of at most maxLen bytes each; only the
   // first `chars` characters count when chars >= 0. Negative when a sorts first.
   int Compare(const char* a, const char* b, int maxLen, bool ignoreCase, int chars = -1) const;
+  // A summary of a text's first three characters at the primary level, or 0
+  // when they cannot be summed up (a character that is ignorable, part of a
+  // contraction or of an expansion). Two texts with different non-zero hints
+  // compare as their hints do, with or without regard to case.
+  uint32_t TextHint(const char* text, int maxLen) const;
   // The locale's full comparison of two such texts, with no shortcut.
   int CompareLocale(const char* a, const char* b, int maxLen, bool ignoreCase) const;
   // Zero-terminated UTF-16 texts (unaligned bytes) of at most maxUnits units.

@@ -149,12 +149,12 @@ void TVelaDataManager::BuildIndex(int i, bool /*progress: building sends no prog
   std::vector<TIndexEntry> order(static_cast<size_t>(header_.recordCount));
   const TKeyComparator& comparator = *index.comparator;
   auto sort = [&](const std::function<const char*(int32_t)>& record) {
-    for (int32_t r = 0; r < header_.recordCount; ++r) order[static_cast<size_t>(r)] = {comparator.Prefix(record(r)), r};
+    for (int32_t r = 0; r < header_.recordCount; ++r) {
+      const char* rec = record(r);
+      order[static_cast<size_t>(r)] = {comparator.Prefix(rec), r, comparator.Hint(rec)};
+    }
     std::stable_sort(order.begin(), order.end(), [&](const TIndexEntry& a, const TIndexEntry& b) {
-      if (a.prefix != b.prefix) return a.prefix < b.prefix;
-      if (comparator.PrefixDecides()) return false;
-      const char* ra = record(a.recordNo);
-      return comparator.Compare(ra, record(b.recordNo)) < 0;
+      return comparator.CompareEntries(a, b, record) < 0;
     });
   };
   if (cacheOn_ || header_.recordCount == 0) {
@@ -181,15 +181,15 @@ void TVelaDataManager::RebuildIndexes() {
 
 int32_t TVelaDataManager::InsertEntry(IndexState& index, const char* record, int32_t r) {
   const TKeyComparator& comparator = *index.comparator;
-  uint64_t prefix = comparator.Prefix(record);
+  TIndexEntry added{comparator.Prefix(record), r, comparator.Hint(record)};
+  auto recordOf = [this](int32_t n) { return RecordAt(n); };
   auto notAfter = [&](const TIndexEntry& e) {
-    if (e.prefix != prefix) return e.prefix < prefix;
-    return comparator.PrefixDecides() || comparator.Compare(RecordAt(e.recordNo), record) <= 0;
+    return comparator.CompareEntry(e, recordOf, record, added.prefix, added.hint) <= 0;
   };
   int32_t count = index.list.Count();
   // Appends usually carry the highest key (the id index): try the end first.
   int32_t position = count > 0 && notAfter(index.list.Entry(count - 1)) ? count : index.list.PartitionPoint(notAfter);
-  index.list.Insert(position, TIndexEntry{prefix, r});
+  index.list.Insert(position, added);
   return position;
 }
 
@@ -199,9 +199,10 @@ int32_t TVelaDataManager::FindKey(int i, const char* key, int partialChars) {
   IndexState& index = indexes_[static_cast<size_t>(i)];
   const TKeyComparator& comparator = *index.comparator;
   uint64_t prefix = comparator.Prefix(key);
+  uint32_t hint = comparator.Hint(key);
+  auto recordOf = [this](int32_t n) { return RecordAt(n); };
   return index.list.PartitionPoint([&](const TIndexEntry& e) {
-    return comparator.CompareEntry(e.prefix, e.prefix == prefix ? RecordAt(e.recordNo) : nullptr, key, prefix,
-                                   partialChars) < 0;
+    return comparator.CompareEntry(e, recordOf, key, prefix, hint, partialChars) < 0;
   });
 }
 
@@ -213,11 +214,13 @@ int32_t TVelaDataManager::FindRecord(int i, int32_t r) {
   const char* current = GetRecord(r);
   scratch_.assign(current, current + layout_.recordSize);
   uint64_t prefix = comparator.Prefix(scratch_.data());
+  uint32_t hint = comparator.Hint(scratch_.data());
+  auto recordOf = [this](int32_t n) { return RecordAt(n); };
   int32_t count = index.list.Count();
   for (int32_t p = FindKey(i, scratch_.data()); p < count; ++p) {
     const TIndexEntry& entry = index.list.Entry(p);
     if (entry.recordNo == r) return p;
-    if (comparator.CompareEntry(entry.prefix, RecordAt(entry.recordNo), scratch_.data(), prefix) != 0) break;
+    if (comparator.CompareEntry(entry, recordOf, scratch_.data(), prefix, hint) != 0) break;
   }
   for (int32_t p = 0; p < count; ++p)  // the list is out of order: look everywhere
     if (index.list.At(p) == r) return p;
@@ -266,7 +269,10 @@ void TVelaDataManager::LoadIndexes() {
       else if (content.listsRead && InKeyOrder(state, content.lists[i])) {
         std::vector<TIndexEntry> entries;
         entries.reserve(content.lists[i].size());
-        for (int32_t r : content.lists[i]) entries.push_back({state.comparator->Prefix(RecordAt(r)), r});
+        for (int32_t r : content.lists[i]) {
+          const char* record = RecordAt(r);
+          entries.push_back({state.comparator->Prefix(record), r, state.comparator->Hint(record)});
+        }
         state.list.Assign(entries);
         state.valid = true;
       }

@@ -312,9 +312,14 @@ TEST(CollationTest, ShortcutOrdersAsTheFullLocaleComparison) {
     c.SetLocale(locale);
     for (int i = 0; i < 20000; ++i) {
       std::string a = text(), b = a.substr(0, random() % (a.size() + 1)) + text();
-      for (bool ci : {false, true})
-        ASSERT_EQ(c.Compare(a.c_str(), b.c_str(), 16, ci), c.CompareLocale(a.c_str(), b.c_str(), 16, ci))
-            << locale << " \"" << a << "\" \"" << b << "\" " << ci;
+      for (bool ci : {false, true}) {
+        int full = c.CompareLocale(a.c_str(), b.c_str(), 16, ci);
+        ASSERT_EQ(c.Compare(a.c_str(), b.c_str(), 16, ci), full) << locale << " \"" << a << "\" \"" << b << "\" " << ci;
+        uint32_t ha = c.TextHint(a.c_str(), 16), hb = c.TextHint(b.c_str(), 16);
+        if (ha != 0 && hb != 0 && ha != hb) {
+          ASSERT_EQ(ha < hb ? -1 : 1, full) << "hint " << locale << " \"" << a << "\" \"" << b << "\"";
+        }
+      }
     }
   }
 }
