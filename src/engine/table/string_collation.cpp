@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
 #include <unicode/uset.h>
 
 #include <algorithm>
@@ -53,6 +54,27 @@ const UnicodeTable kUnicode;
 
 namespace {
 char16_t ToUnit(uint8_t byte) { return kUnicode.units[byte]; }
+
+// Whether the character's collation elements carry exactly one primary
+// weight, in the first element (an accented letter: its letter's primary
+// followed by secondary-only elements).
+bool OnePrimary(const UCollator* collator, char16_t u) {
+  UErrorCode status = U_ZERO_ERROR;
+  UCollationElements* elements = ucol_openElements(collator, &u, 1, &status);
+  if (U_FAILURE(status)) return false;
+  int primaries = 0;
+  bool firstHasPrimary = false;
+  bool first = true;
+  for (int32_t ce = ucol_next(elements, &status); ce != UCOL_NULLORDER && U_SUCCESS(status);
+       ce = ucol_next(elements, &status)) {
+    bool primary = ucol_primaryOrder(ce) != 0;
+    if (first) firstHasPrimary = primary;
+    first = false;
+    if (primary) ++primaries;
+  }
+  ucol_closeElements(elements);
+  return U_SUCCESS(status) && primaries == 1 && firstHasPrimary;
+}
 }  // namespace
 
 struct TStringCollation::Collators {
@@ -94,12 +116,10 @@ void TStringCollation::BuildShortcut() {
   if (U_FAILURE(status)) throw EngineError("TStringCollation.SetLocale - no collation for locale \"" + locale_ + "\"");
   ucol_setStrength(primary, UCOL_PRIMARY);
   USet* contractions = uset_openEmpty();
-  USet* expansions = uset_openEmpty();
-  USet* unsafe = uset_openEmpty();
   status = U_ZERO_ERROR;
-  ucol_getContractionsAndExpansions(collators_->full, contractions, expansions, true, &status);
-  ucol_getUnsafeSet(collators_->full, unsafe, &status);
+  ucol_getContractionsAndExpansions(collators_->full, contractions, nullptr, true, &status);
   std::array<bool, 256> starts{};
+  std::array<bool, 256> continues{};  // found after the first character of a contraction
   longestContraction_ = 0;
   UChar text[64];
   for (int32_t i = 0; i < uset_getItemCount(contractions); ++i) {
@@ -110,14 +130,16 @@ void TStringCollation::BuildShortcut() {
     for (int b = 0; b < 256; ++b) {
       char16_t u = Cp1252ToUnicode(static_cast<uint8_t>(b));
       if ((length > 0 && text[0] == u) || (length == 0 && u >= start && u <= end)) starts[static_cast<size_t>(b)] = true;
+      for (int32_t k = 1; k < length; ++k)
+        if (text[k] == u) continues[static_cast<size_t>(b)] = true;
     }
   }
   auto ignorable = [&](char16_t u) { return ucol_strcoll(primary, &u, 1, nullptr, 0) == UCOL_EQUAL; };
   for (int b = 0; b < 256; ++b) {
     char16_t u = Cp1252ToUnicode(static_cast<uint8_t>(b));
     decisive_[static_cast<size_t>(b)] = b != 0 && U_SUCCESS(status) && !starts[static_cast<size_t>(b)] &&
-                                        !uset_contains(expansions, u) && !uset_contains(unsafe, u) &&
-                                        !uset_contains(contractions, u) && !ignorable(u);
+                                        !continues[static_cast<size_t>(b)] && !uset_contains(contractions, u) &&
+                                        !ignorable(u) && OnePrimary(collators_->full, u);
     int rank = 0;
     for (int c = 1; c < 256; ++c) {
       char16_t v = Cp1252ToUnicode(static_cast<uint8_t>(c));
@@ -127,8 +149,6 @@ void TStringCollation::BuildShortcut() {
   }
   starter_ = starts;
   uset_close(contractions);
-  uset_close(expansions);
-  uset_close(unsafe);
   ucol_close(primary);
 }
 

@@ -217,10 +217,25 @@ int32_t TVelaDataManager::FindRecord(int i, int32_t r) {
   uint32_t hint = comparator.Hint(scratch_.data());
   auto recordOf = [this](int32_t n) { return RecordAt(n); };
   int32_t count = index.list.Count();
-  for (int32_t p = FindKey(i, scratch_.data()); p < count; ++p) {
-    const TIndexEntry& entry = index.list.Entry(p);
-    if (entry.recordNo == r) return p;
-    if (comparator.CompareEntry(entry, recordOf, scratch_.data(), prefix, hint) != 0) break;
+  if (hint != 0) {
+    // The record lies among the entries of its prefix and hint: find the
+    // first of them, then look along them without reading records.
+    int32_t first = index.list.PartitionPoint([&](const TIndexEntry& e) {
+      if (e.prefix != prefix) return e.prefix < prefix;
+      if (e.hint != 0) return e.hint < hint;
+      return comparator.Compare(RecordAt(e.recordNo), scratch_.data()) < 0;
+    });
+    for (int32_t p = first; p < count; ++p) {
+      const TIndexEntry& entry = index.list.Entry(p);
+      if (entry.recordNo == r) return p;
+      if (entry.prefix != prefix || (entry.hint != 0 && entry.hint > hint)) break;
+    }
+  } else {
+    for (int32_t p = FindKey(i, scratch_.data()); p < count; ++p) {
+      const TIndexEntry& entry = index.list.Entry(p);
+      if (entry.recordNo == r) return p;
+      if (comparator.CompareEntry(entry, recordOf, scratch_.data(), prefix, hint) != 0) break;
+    }
   }
   for (int32_t p = 0; p < count; ++p)  // the list is out of order: look everywhere
     if (index.list.At(p) == r) return p;

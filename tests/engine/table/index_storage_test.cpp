@@ -299,7 +299,8 @@ TEST(CollationTest, FrenchOrderAccentsAndCase) {
 
 TEST(CollationTest, ShortcutOrdersAsTheFullLocaleComparison) {
   const std::string alphabet =
-      "aAbBcCdeEhHiIoOsStTzZ  -'.,019\xE9\xC9\xE8\xEA\xE0\xE7\xF4\xE6\xC6\x9C\xDF\xE5\xF8\x01\x7F\xAD";
+      "aAbBcCdeEhHiIoOsStTzZ  -'.,019\xE9\xC9\xE8\xEA\xE0\xE7\xF4\xE6\xC6\x9C\xDF\xE5\xC5\xF8\xFC\xF1"
+      "\x01\x7F\xAD\x88\x98\xB4\xA8";
   std::mt19937 random(11);
   auto text = [&] {
     std::string t;
@@ -310,7 +311,8 @@ TEST(CollationTest, ShortcutOrdersAsTheFullLocaleComparison) {
   TStringCollation& c = TStringCollation::Instance();
   for (const char* locale : {"fr_FR", "cs_CZ", "da_DK", "es_ES_traditional", "fr_FR"}) {
     c.SetLocale(locale);
-    for (int i = 0; i < 20000; ++i) {
+    EXPECT_NE(c.TextHint("\xE9t\xE9", 8), 0u) << locale;  // accented letters are summed up
+    for (int i = 0; i < 40000; ++i) {
       std::string a = text(), b = a.substr(0, random() % (a.size() + 1)) + text();
       for (bool ci : {false, true}) {
         int full = c.CompareLocale(a.c_str(), b.c_str(), 16, ci);
