@@ -24,12 +24,14 @@ const TIndexEntry& TIndexList::Entry(int32_t position) const {
 void TIndexList::Set(int32_t position, int32_t recordNo) {
   size_t c = ChunkOf(position);
   chunks_[c][static_cast<size_t>(position - starts_[c])].recordNo = recordNo;
+  lasts_[c] = chunks_[c].back();
 }
 
 void TIndexList::Insert(int32_t position, TIndexEntry entry) {
   if (chunks_.empty()) {
     chunks_.emplace_back();
     starts_.push_back(0);
+    lasts_.push_back(entry);
   }
   size_t c = position == count_ ? chunks_.size() - 1 : ChunkOf(position);
   std::vector<TIndexEntry>& chunk = chunks_[c];
@@ -39,7 +41,9 @@ void TIndexList::Insert(int32_t position, TIndexEntry entry) {
     std::vector<TIndexEntry> tail(chunk.begin() + static_cast<long>(kChunk / 2), chunk.end());
     chunk.resize(kChunk / 2);
     chunks_.insert(chunks_.begin() + static_cast<long>(c) + 1, std::move(tail));
+    lasts_.insert(lasts_.begin() + static_cast<long>(c) + 1, chunks_[c + 1].back());
   }
+  lasts_[c] = chunks_[c].back();
   Restart(c);
 }
 
@@ -48,7 +52,12 @@ void TIndexList::Erase(int32_t position) {
   std::vector<TIndexEntry>& chunk = chunks_[c];
   chunk.erase(chunk.begin() + (position - starts_[c]));
   --count_;
-  if (chunk.empty()) chunks_.erase(chunks_.begin() + static_cast<long>(c));
+  if (chunk.empty()) {
+    chunks_.erase(chunks_.begin() + static_cast<long>(c));
+    lasts_.erase(lasts_.begin() + static_cast<long>(c));
+  } else {
+    lasts_[c] = chunk.back();
+  }
   Restart(c);
 }
 
@@ -59,6 +68,8 @@ void TIndexList::Assign(const std::vector<TIndexEntry>& entries) {
     chunks_.emplace_back(entries.begin() + static_cast<long>(i), entries.begin() + static_cast<long>(end));
   }
   count_ = static_cast<int32_t>(entries.size());
+  lasts_.clear();
+  for (const auto& chunk : chunks_) lasts_.push_back(chunk.back());
   Restart(0);
 }
 
@@ -72,6 +83,7 @@ std::vector<int32_t> TIndexList::ToVector() const {
 
 void TIndexList::Clear() {
   chunks_.clear();
+  lasts_.clear();
   starts_.clear();
   count_ = 0;
 }

@@ -38,14 +38,14 @@ class TIndexList {
 
   // The first position whose entry is not `before` (entries that are before
   // come first, as in a sorted list). Searches the chunks by their last
-  // entry, then within one chunk.
+  // entry (kept side by side), then within one chunk.
   template <typename Before>
   int32_t PartitionPoint(Before before) const {
     size_t low = 0;
     size_t high = chunks_.size();
     while (low < high) {
       size_t mid = low + (high - low) / 2;
-      if (before(chunks_[mid].back())) low = mid + 1;
+      if (before(lasts_[mid])) low = mid + 1;
       else high = mid;
     }
     if (low == chunks_.size()) return count_;
@@ -54,12 +54,26 @@ class TIndexList {
     return starts_[low] + static_cast<int32_t>(it - chunk.begin());
   }
 
+  // Visits the entries from position `from` on, in order, until visit
+  // returns false; returns the position where it stopped (Count() at the end).
+  template <typename Visit>
+  int32_t VisitFrom(int32_t from, Visit visit) const {
+    if (from >= count_) return count_;
+    size_t c = ChunkOf(from);
+    size_t i = static_cast<size_t>(from - starts_[c]);
+    for (; c < chunks_.size(); ++c, i = 0)
+      for (; i < chunks_[c].size(); ++i)
+        if (!visit(chunks_[c][i])) return starts_[c] + static_cast<int32_t>(i);
+    return count_;
+  }
+
  private:
   size_t ChunkOf(int32_t position) const;  // the chunk that holds position
   void Restart(size_t fromChunk);          // recomputes the chunk starts
 
   std::vector<std::vector<TIndexEntry>> chunks_;
-  std::vector<int32_t> starts_;  // position of each chunk's first entry
+  std::vector<int32_t> starts_;      // position of each chunk's first entry
+  std::vector<TIndexEntry> lasts_;   // each chunk's last entry, side by side for the search
   int32_t count_ = 0;
 };
 

@@ -225,17 +225,19 @@ int32_t TVelaDataManager::FindRecord(int i, int32_t r) {
       if (e.hint != 0) return e.hint < hint;
       return comparator.Compare(RecordAt(e.recordNo), scratch_.data()) < 0;
     });
-    for (int32_t p = first; p < count; ++p) {
-      const TIndexEntry& entry = index.list.Entry(p);
-      if (entry.recordNo == r) return p;
-      if (entry.prefix != prefix || (entry.hint != 0 && entry.hint > hint)) break;
-    }
+    bool found = false;
+    int32_t p = index.list.VisitFrom(first, [&](const TIndexEntry& entry) {
+      found = entry.recordNo == r;
+      return !found && entry.prefix == prefix && (entry.hint == 0 || entry.hint <= hint);
+    });
+    if (found) return p;
   } else {
-    for (int32_t p = FindKey(i, scratch_.data()); p < count; ++p) {
-      const TIndexEntry& entry = index.list.Entry(p);
-      if (entry.recordNo == r) return p;
-      if (comparator.CompareEntry(entry, recordOf, scratch_.data(), prefix, hint) != 0) break;
-    }
+    bool found = false;
+    int32_t p = index.list.VisitFrom(FindKey(i, scratch_.data()), [&](const TIndexEntry& entry) {
+      found = entry.recordNo == r;
+      return !found && comparator.CompareEntry(entry, recordOf, scratch_.data(), prefix, hint) == 0;
+    });
+    if (found) return p;
   }
   for (int32_t p = 0; p < count; ++p)  // the list is out of order: look everywhere
     if (index.list.At(p) == r) return p;

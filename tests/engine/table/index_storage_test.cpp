@@ -279,6 +279,28 @@ TEST(IndexListTest, BehavesAsAPlainArrayUnderRandomEdits) {
   for (size_t i = 0; i < model.size(); i += 97) EXPECT_EQ(list.At(static_cast<int32_t>(i)), model[i]);
 }
 
+TEST(IndexListTest, PartitionPointAndVisitFollowASortedList) {
+  TIndexList list;
+  std::vector<int32_t> model;
+  std::mt19937 random(3);
+  for (int step = 0; step < 5000; ++step) {
+    auto value = static_cast<int32_t>(random() % 1000);
+    int32_t at = list.PartitionPoint([&](const TIndexEntry& e) { return e.recordNo <= value; });
+    ASSERT_EQ(at, std::upper_bound(model.begin(), model.end(), value) - model.begin());
+    list.Insert(at, TIndexEntry{0, value});
+    model.insert(model.begin() + at, value);
+    if (step % 3 == 0) {
+      auto gone = static_cast<int32_t>(random() % model.size());
+      list.Erase(gone);
+      model.erase(model.begin() + gone);
+    }
+  }
+  auto from = static_cast<int32_t>(model.size() / 3);
+  int32_t stop = list.VisitFrom(from, [&](const TIndexEntry& e) { return e.recordNo < 700; });
+  EXPECT_EQ(stop, std::lower_bound(model.begin(), model.end(), 700) - model.begin());
+  EXPECT_EQ(list.ToVector(), model);
+}
+
 TEST(CollationTest, FrenchOrderAccentsAndCase) {
   TStringCollation& c = TStringCollation::Instance();
   EXPECT_EQ(c.Locale(), "fr_FR");
