@@ -170,7 +170,10 @@ void TBlobStorage::DecodeFile(const std::vector<char>& file, double tableVersion
   } else {
     if (file.size() < 4) Corrupted(tableName);
     int32_t length = GetInt32(file.data());
-    if (length < static_cast<int32_t>(kImageHeader) || static_cast<size_t>(length) > kMaxImage) Corrupted(tableName);
+    // zlib cannot expand a stream more than about 1032 times.
+    if (length < static_cast<int32_t>(kImageHeader) || static_cast<size_t>(length) > kMaxImage ||
+        static_cast<size_t>(length) > (file.size() - 4) * 1040 + 1024)
+      Corrupted(tableName);
     if (!ZlibDecompress(file.data() + 4, file.size() - 4, static_cast<size_t>(length), image)) Corrupted(tableName);
   }
   if (image.size() < kImageHeader) Corrupted(tableName);

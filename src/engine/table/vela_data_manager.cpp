@@ -437,6 +437,7 @@ void TVelaDataManager::ValidateCreateNames(const TTableCreateParams& params) con
 
 void TVelaDataManager::CreateTable(const TTableCreateParams& params, const TDatasetLink* link) {
   std::lock_guard lock(mutex_);
+  if (open_) throw EngineError("TVelaDataManager.CreateTable - table \"" + tableName_ + "\" is open.");
   ValidateCreateNames(params);
   if (params.encrypted && !HasTableCipherFactory()) MakeTableCipher("");
   ResetState();

@@ -102,6 +102,7 @@ std::vector<char> TVelaDataManager::Decompress(const std::vector<char>& data, in
       return data;
     case clFastest: {
       std::vector<char> out;
+      if (static_cast<size_t>(originalSize) > data.size() * 1040 + 1024) throw EngineError(failure);
       if (!ZlibDecompress(data.data(), data.size(), static_cast<size_t>(originalSize), out)) throw EngineError(failure);
       return out;
     }

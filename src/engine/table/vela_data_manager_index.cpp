@@ -195,7 +195,7 @@ int32_t TVelaDataManager::InsertEntry(IndexState& index, const char* record, int
 
 int32_t TVelaDataManager::FindKey(int i, const char* key, int partialChars) {
   std::lock_guard lock(mutex_);
-  BuildIndex(i);
+  if (!indexes_[static_cast<size_t>(i)].valid) BuildIndex(i);
   IndexState& index = indexes_[static_cast<size_t>(i)];
   const TKeyComparator& comparator = *index.comparator;
   uint64_t prefix = comparator.Prefix(key);
@@ -208,7 +208,7 @@ int32_t TVelaDataManager::FindKey(int i, const char* key, int partialChars) {
 
 int32_t TVelaDataManager::FindRecord(int i, int32_t r) {
   std::lock_guard lock(mutex_);
-  BuildIndex(i);
+  if (!indexes_[static_cast<size_t>(i)].valid) BuildIndex(i);
   IndexState& index = indexes_[static_cast<size_t>(i)];
   const TKeyComparator& comparator = *index.comparator;
   const char* current = GetRecord(r);

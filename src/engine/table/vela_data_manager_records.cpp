@@ -67,13 +67,14 @@ std::vector<char> TVelaDataManager::NewRecordBuffer() const {
 
 void TVelaDataManager::BringIndexesUpToDate() {
   if (header_.recordCount <= kSmallTable) return;
-  for (int i = 0; i < IndexCount(); ++i) BuildIndex(i);
+  for (int i = 0; i < IndexCount(); ++i)
+    if (!indexes_[static_cast<size_t>(i)].valid) BuildIndex(i);
 }
 
 bool TVelaDataManager::MaintainAllIndexes() {
   uint64_t now = System::TickCount();
   burstCount_ = now - burstTick_ < kBurstWindowMs ? burstCount_ + 1 : 0;
-  burstTick_ = now;
+  burstTick_ = now;  // also the time stamp of this change's log entry
   return header_.recordCount > kSmallTable || burstCount_ <= kBurstLimit;
 }
 
@@ -85,12 +86,12 @@ void TVelaDataManager::RaiseAutoInc(const char* buffer) {
 void TVelaDataManager::LogRecord(int32_t r, const char* buffer) {
   auto size = static_cast<size_t>(layout_.recordSize);
   if (!header_.encrypted) {
-    log_->AddRecord(System::TickCount(), r, buffer, size);
+    log_->AddRecord(burstTick_, r, buffer, size);
     return;
   }
   std::vector<char> copy(buffer, buffer + size);
   ChangeBufferEncryption(copy.data(), 1);
-  log_->AddRecord(System::TickCount(), r, copy.data(), size);
+  log_->AddRecord(burstTick_, r, copy.data(), size);
 }
 
 static void RequireWritable(bool open, bool readOnly, const char* operation) {
@@ -196,9 +197,9 @@ int32_t TVelaDataManager::qvDeleteRecord(int activeIndex, int32_t r) {
   }
   if (r < last) {
     const char* lastRecord = GetRecord(last);
-    std::vector<char> moved(lastRecord, lastRecord + layout_.recordSize);
-    std::memcpy(cache_->Record(r, header_.recordCount), moved.data(), moved.size());
-    LogRecord(r, moved.data());
+    scratch_.assign(lastRecord, lastRecord + layout_.recordSize);
+    std::memcpy(cache_->Record(r, header_.recordCount), scratch_.data(), scratch_.size());
+    LogRecord(r, scratch_.data());
   }
   cache_->DropLast(last);
   --header_.recordCount;
