@@ -16,6 +16,10 @@ void TIndexList::Restart(size_t fromChunk) {
   }
 }
 
+void TIndexList::Shift(size_t fromChunk, int32_t delta) {
+  for (size_t c = fromChunk; c < starts_.size(); ++c) starts_[c] += delta;
+}
+
 const TIndexEntry& TIndexList::Entry(int32_t position) const {
   size_t c = ChunkOf(position);
   return chunks_[c][static_cast<size_t>(position - starts_[c])];
@@ -42,9 +46,12 @@ void TIndexList::Insert(int32_t position, TIndexEntry entry) {
     chunk.resize(kChunk / 2);
     chunks_.insert(chunks_.begin() + static_cast<long>(c) + 1, std::move(tail));
     lasts_.insert(lasts_.begin() + static_cast<long>(c) + 1, chunks_[c + 1].back());
+    lasts_[c] = chunks_[c].back();
+    Restart(c);
+    return;
   }
-  lasts_[c] = chunks_[c].back();
-  Restart(c);
+  lasts_[c] = chunk.back();
+  Shift(c + 1, 1);
 }
 
 void TIndexList::Erase(int32_t position) {
@@ -55,10 +62,11 @@ void TIndexList::Erase(int32_t position) {
   if (chunk.empty()) {
     chunks_.erase(chunks_.begin() + static_cast<long>(c));
     lasts_.erase(lasts_.begin() + static_cast<long>(c));
-  } else {
-    lasts_[c] = chunk.back();
+    Restart(c);
+    return;
   }
-  Restart(c);
+  lasts_[c] = chunk.back();
+  Shift(c + 1, -1);
 }
 
 void TIndexList::Assign(const std::vector<TIndexEntry>& entries) {

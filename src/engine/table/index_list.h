@@ -70,6 +70,7 @@ class TIndexList {
  private:
   size_t ChunkOf(int32_t position) const;  // the chunk that holds position
   void Restart(size_t fromChunk);          // recomputes the chunk starts
+  void Shift(size_t fromChunk, int32_t delta);  // moves the chunk starts by delta
 
   std::vector<std::vector<TIndexEntry>> chunks_;
   std::vector<int32_t> starts_;      // position of each chunk's first entry
