@@ -133,6 +133,24 @@ TEST_F(ModelTest, RandomChangesMatchTheModelAfterEveryStepAndReopen) {
   Verify(-1);
 }
 
+TEST_F(ModelTest, SmallCacheGivesUpPagesAndStillMatchesTheModel) {
+  // 50 pages of 2 records: the table outgrows the cache, which then falls
+  // back to single-record pages read through the write-back log.
+  h.Close();
+  h.link.cacheSize = 3;
+  ASSERT_EQ(h.Open(), 0);
+  for (int step = 0; step < 1500; ++step) {
+    Step();
+    if (HasFatalFailure()) return;
+    if (step % 10 == 0) Verify(step);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(model_.size(), 100u);
+  EXPECT_FALSE(h.T().CachingOn());
+  h.Reopen();
+  Verify(-1);
+}
+
 TEST_F(ModelTest, SmallTableInABurstStaysConsistent) {
   // More than 100 quick changes on a table of at most 10 records: only the
   // active index is kept, the others are rebuilt when needed.
