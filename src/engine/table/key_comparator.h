@@ -21,9 +21,6 @@ class TKeyComparator {
   // Negative when a sorts before b. With partialChars >= 0, text fields
   // compare only their first partialChars characters (partial key search).
   int Compare(const char* a, const char* b, int partialChars = -1) const;
-  // Whether every key field holds the same value in both records.
-  bool SameKey(const char* a, const char* b) const { return Compare(a, b) == 0; }
-
   // An order-preserving number made from the first key field when it is an
   // integer-like field (id, ftSmallint, ftInteger, ftWord, ftBoolean, ftDate,
   // ftTime; NULL included): Prefix(a) < Prefix(b) implies a sorts before b.

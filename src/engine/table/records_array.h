@@ -48,10 +48,7 @@ class TqvRecordsArray {
   TRecordsPage* LoadedPage(int32_t pageNo);
   TRecordsPage& LoadPage(int32_t pageNo, int32_t recordCount);
   size_t PageToUse(int32_t appendPageNo);
-  void Touch(TRecordsPage& page) {
-    ++page.useCount;
-    page.lastUse = ++clock_;
-  }
+  void Touch(TRecordsPage& page) { page.lastUse = ++clock_; }
 
   int32_t recordSize_;
   int32_t perPage_;

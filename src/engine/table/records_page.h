@@ -24,7 +24,6 @@ class TRecordsPage {
   // Data(). Raises "TRecordsPage.ReadRecords - Cannot read so many records."
   char* Load(int32_t first, int32_t count);
   void Unload() { loaded_ = false; lockCount = 0; }
-  char* Data() { return data_.data(); }
 
   // Raises "TRecordsPage.GetRecordPtr - Cannot find record".
   char* GetRecordPtr(int32_t recordNo);
@@ -34,7 +33,6 @@ class TRecordsPage {
   void DeleteLastRecord();
 
   int lockCount = 0;
-  uint64_t useCount = 0;
   uint64_t lastUse = 0;  // access clock value of the last use
 
  private:

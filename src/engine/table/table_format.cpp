@@ -33,6 +33,8 @@
 // max(32, NULL map + 17) bytes.
 #include "engine/table/table_format.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -64,6 +66,12 @@ std::string TwoDecimals(double value) {
 }
 
 }  // namespace
+
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
 
 bool IsBlobType(int type) { return type >= ftBlob && type <= ftFmtMemo; }
 

@@ -36,6 +36,9 @@ enum TFieldType : int {
 // BLOB compression of a table (".dat" header byte 277).
 enum TCompressionLevel : int { clNone = 0, clFastest = 1, clDefault = 2, clMax = 3 };
 
+// Field, index and file names compare without regard to (ASCII) case.
+bool SameName(const std::string& a, const std::string& b);
+
 bool IsBlobType(int type);
 bool IsIndexableType(int type);
 // The stored size of a field of that type with that declared size, or -1 for

@@ -20,11 +20,6 @@ namespace {
 
 const char* const kExtensions[] = {".bdf", ".bif", ".idx", ".dat"};
 
-bool SameText(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y)); });
-}
-
 std::string TwoDecimals(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%.2f", value);
@@ -264,7 +259,7 @@ int TVelaDataManager::OpenTable() {
       ResetState();
       return -5;
     }
-    blobs_.Reset(blobBlockSize_, static_cast<int32_t>(std::count_if(blobRanks_.begin(), blobRanks_.end(), [](int r) { return r >= 0; })));
+    blobs_.Reset(blobBlockSize_, BlobFieldCount());
     blobsDirty_ = true;
   }
   try {
@@ -478,7 +473,7 @@ void TVelaDataManager::CreateTable(const TTableCreateParams& params, const TData
     do {
       header_.autoIncName = "id" + std::to_string(random() % 1000000000u);
     } while (std::any_of(fields_.begin(), fields_.end(),
-                         [&](const TFieldHeader& f) { return SameText(f.name, header_.autoIncName); }));
+                         [&](const TFieldHeader& f) { return SameName(f.name, header_.autoIncName); }));
   }
   header_.fieldCount = static_cast<int32_t>(fields_.size());
   ComputeLayout();
@@ -497,7 +492,7 @@ void TVelaDataManager::CreateTable(const TTableCreateParams& params, const TData
       for (const char* ext : {".bif", ".bdf"})
         if (store_->FileExists(tableName_ + ext)) store_->DeleteFile(tableName_ + ext);
     } else {
-      blobs_.Reset(blobBlockSize_, static_cast<int32_t>(std::count_if(blobRanks_.begin(), blobRanks_.end(), [](int r) { return r >= 0; })));
+      blobs_.Reset(blobBlockSize_, BlobFieldCount());
       bdf_->SetSize(0);
       SaveBlobHeaders(true);
     }
@@ -540,7 +535,7 @@ void TVelaDataManager::RenameTable(const std::string& newName) {
     std::string from = tableName_ + ext;
     std::string to = newName + ext;
     if (!store->FileExists(from)) continue;
-    if (!SameText(from, to) && store->FileExists(to) && !store->DeleteFile(to))
+    if (!SameName(from, to) && store->FileExists(to) && !store->DeleteFile(to))
       throw EngineError("Error in TVelaDataManager.RenameTable - " + from + " file cannot be overwritten");
     if (!store->RenameFile(from, to))
       throw EngineError("Error in TVelaDataManager.RenameTable - " + from + " file cannot be renamed.");

@@ -120,14 +120,12 @@ class TVelaDataManager {
   const TRecordLayout& Layout() const { return layout_; }
   bool HasBlobs() const { return hasBlobs_; }
   const TBlobStorage& Blobs() const { return blobs_; }
-  uint32_t IndexFileChangeCounter() const { return idxChangeCounter_; }
   bool CachingOn() const { return cacheOn_; }
   // Changes wait in the write-back log: the files are behind the table.
   bool HasPendingWrites() const { return log_ && !log_->Empty(); }
   std::recursive_mutex& Lock() { return mutex_; }
-  // The ".dat"/".bdf" file objects while open (for checks); nullptr otherwise.
+  // The ".dat" file object while open (for checks); nullptr otherwise.
   TAbstractFile* DataFile() const { return dat_; }
-  TAbstractFile* BlobDataFile() const { return bdf_; }
 
  private:
   struct IndexState {
@@ -169,6 +167,7 @@ class TVelaDataManager {
 
   // BLOBs (vela_data_manager_blob.cpp)
   int BlobRank(int fieldNo) const;
+  int32_t BlobFieldCount() const;
   void LoadBlobHeaders();
   void SaveBlobHeaders(bool force);
   std::vector<char> Compress(const std::vector<char>& data);

@@ -27,18 +27,21 @@ int TVelaDataManager::BlobRank(int fieldNo) const {
   return blobRanks_[static_cast<size_t>(fieldNo)];
 }
 
+int32_t TVelaDataManager::BlobFieldCount() const {
+  return static_cast<int32_t>(std::count_if(blobRanks_.begin(), blobRanks_.end(), [](int r) { return r >= 0; }));
+}
+
 bool TVelaDataManager::IsStreamGraphic(const std::vector<char>& stream) {
   return stream.size() >= 10 && stream[0] == 1 && stream[1] == 0 && stream[2] == 0 && stream[3] == 1 &&
          stream[8] == 'B' && stream[9] == 'M';
 }
 
 void TVelaDataManager::LoadBlobHeaders() {
-  auto blobFields = static_cast<int32_t>(std::count_if(blobRanks_.begin(), blobRanks_.end(), [](int r) { return r >= 0; }));
   if (!hasBlobs_) {
     blobs_.Reset(blobBlockSize_, 0);
     return;
   }
-  blobs_.DecodeFile(ReadWhole(*bif_), header_.version, tableName_, blobFields, bdf_->GetSize());
+  blobs_.DecodeFile(ReadWhole(*bif_), header_.version, tableName_, BlobFieldCount(), bdf_->GetSize());
   blobBlockSize_ = blobs_.BlockSize();
   blobsDirty_ = false;
 }

@@ -15,13 +15,8 @@ namespace ombrel::engine {
 
 namespace {
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 bool Listed(const std::vector<std::string>& names, const std::string& name) {
-  return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return Upper(n) == Upper(name); });
+  return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return SameName(n, name); });
 }
 
 }  // namespace
@@ -54,9 +49,8 @@ int TVelaDataManager::CompareRecords(int i, const char* a, const char* b, int pa
 bool TVelaDataManager::IndexExists(const std::string& name) const { return IndexNumber(name) >= 0; }
 
 int TVelaDataManager::IndexNumber(const std::string& name) const {
-  std::string upper = Upper(name);
   for (size_t i = 0; i < indexes_.size(); ++i)
-    if (Upper(indexes_[i].header.name) == upper) return static_cast<int>(i);
+    if (SameName(indexes_[i].header.name, name)) return static_cast<int>(i);
   return -1;
 }
 

@@ -21,15 +21,9 @@ constexpr uint64_t kBurstWindowMs = 1000;
 }  // namespace
 
 int TVelaDataManager::InternalGetFieldNo(const std::string& name) const {
-  auto same = [&](const std::string& other) {
-    return name.size() == other.size() &&
-           std::equal(name.begin(), name.end(), other.begin(), [](char a, char b) {
-             return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-           });
-  };
-  if (same(header_.autoIncName)) return -1;
+  if (SameName(name, header_.autoIncName)) return -1;
   for (size_t i = 0; i < fields_.size(); ++i)
-    if (same(fields_[i].name)) return static_cast<int>(i);
+    if (SameName(name, fields_[i].name)) return static_cast<int>(i);
   return -2;
 }
 
