@@ -175,6 +175,9 @@ class TVelaDataManager {
 
   // Indexes (vela_data_manager_index.cpp)
   void AddAutomaticIndexes(bool all);
+  // FindRecord and FindKey for callers that hold the lock (r valid).
+  int32_t SearchRecord(int i, int32_t r);
+  int32_t SearchKey(int i, const char* key, int partialChars = -1);
   // Inserts record r (its contents: record) at its place; returns the position.
   int32_t InsertEntry(IndexState& index, const char* record, int32_t r);
   void LoadIndexes();

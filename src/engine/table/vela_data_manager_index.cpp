@@ -189,6 +189,10 @@ int32_t TVelaDataManager::InsertEntry(IndexState& index, const char* record, int
 
 int32_t TVelaDataManager::FindKey(int i, const char* key, int partialChars) {
   std::lock_guard lock(mutex_);
+  return SearchKey(i, key, partialChars);
+}
+
+int32_t TVelaDataManager::SearchKey(int i, const char* key, int partialChars) {
   if (!indexes_[static_cast<size_t>(i)].valid) BuildIndex(i);
   IndexState& index = indexes_[static_cast<size_t>(i)];
   const TKeyComparator& comparator = *index.comparator;
@@ -202,10 +206,15 @@ int32_t TVelaDataManager::FindKey(int i, const char* key, int partialChars) {
 
 int32_t TVelaDataManager::FindRecord(int i, int32_t r) {
   std::lock_guard lock(mutex_);
+  if (r < 0 || r >= header_.recordCount) return -1;
+  return SearchRecord(i, r);
+}
+
+int32_t TVelaDataManager::SearchRecord(int i, int32_t r) {
   if (!indexes_[static_cast<size_t>(i)].valid) BuildIndex(i);
   IndexState& index = indexes_[static_cast<size_t>(i)];
   const TKeyComparator& comparator = *index.comparator;
-  const char* current = GetRecord(r);
+  const char* current = RecordAt(r);
   scratch_.assign(current, current + layout_.recordSize);
   uint64_t prefix = comparator.Prefix(scratch_.data());
   uint32_t hint = comparator.Hint(scratch_.data());
@@ -227,7 +236,7 @@ int32_t TVelaDataManager::FindRecord(int i, int32_t r) {
     if (found) return p;
   } else {
     bool found = false;
-    int32_t p = index.list.VisitFrom(FindKey(i, scratch_.data()), [&](const TIndexEntry& entry) {
+    int32_t p = index.list.VisitFrom(SearchKey(i, scratch_.data()), [&](const TIndexEntry& entry) {
       found = entry.recordNo == r;
       return !found && comparator.CompareEntry(entry, recordOf, scratch_.data(), prefix, hint) == 0;
     });

@@ -138,10 +138,10 @@ int32_t TVelaDataManager::qvUpdateRecord(const char* buffer, int activeIndex, in
       if (!all && i != activeIndex) index.valid = false;
       if (!index.valid) continue;
       if (index.comparator->Compare(slot, buffer) == 0) {
-        if (i == activeIndex) result = FindRecord(i, r);
+        if (i == activeIndex) result = SearchRecord(i, r);
         continue;
       }
-      int32_t current = FindRecord(i, r);
+      int32_t current = SearchRecord(i, r);
       if (current < 0) {  // the list lost the record: rebuild it from the records
         index.valid = false;
         continue;
@@ -158,7 +158,7 @@ int32_t TVelaDataManager::qvUpdateRecord(const char* buffer, int activeIndex, in
   }
   cache_->UnlockRecordPage(r);
   if (activeIndex >= 0 && activeIndex < IndexCount() && !indexes_[static_cast<size_t>(activeIndex)].valid)
-    result = FindRecord(activeIndex, r);
+    result = SearchRecord(activeIndex, r);
   AutoFlushCheck();
   return result;
 }
@@ -177,11 +177,11 @@ int32_t TVelaDataManager::qvDeleteRecord(int activeIndex, int32_t r) {
     IndexState& index = indexes_[static_cast<size_t>(i)];
     if (!all && i != activeIndex) index.valid = false;
     if (!index.valid) continue;
-    int32_t c = FindRecord(i, r);
+    int32_t c = SearchRecord(i, r);
     if (c < 0) throw EngineError("TVelaDataManager.qvDeleteRecord - invalid record Number, recPos = " + std::to_string(r));
     int32_t d = c;
     if (r < last) {
-      d = FindRecord(i, last);
+      d = SearchRecord(i, last);
       if (d < 0) throw EngineError("TVelaDataManager.qvDeleteRecord - invalid record Number, last = " + std::to_string(last));
       index.list.Set(d, r);
       if (d > c) --d;
