@@ -1,0 +1,227 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/table/blob_storage.h"
+#include "engine/table/buffer_log_array.h"
+#include "engine/table/index_header.h"
+#include "engine/table/index_list.h"
+#include "engine/table/key_comparator.h"
+#include "engine/table/records_array.h"
+#include "engine/table/table_cipher.h"
+#include "engine/table/table_definitions.h"
+#include "engine/table/table_format.h"
+
+namespace ombrel::engine {
+
+// The storage of one table in one store: its ".dat" (headers and fixed-size
+// records), ".idx" (index definitions and sorted record lists), and, with
+// BLOB fields, ".bif" (BLOB headers) and ".bdf" (BLOB blocks). Cursors on the
+// same table share one object. Records are cached in pages; changes go to a
+// write-back log that is written by size, count or age; every index is kept
+// in step with each change.
+//
+// Record numbers are physical (0 .. RecordCount() - 1); deleting a record
+// moves the last one into its slot. Every operation takes the object's
+// re-entrant lock. Failures raise EngineError with the engine's texts.
+class TVelaDataManager {
+ public:
+  TVelaDataManager(std::string tableName, TTableStoreSource* databaseManager);
+  ~TVelaDataManager();  // closes an open table (flushing it)
+  TVelaDataManager(const TVelaDataManager&) = delete;
+  TVelaDataManager& operator=(const TVelaDataManager&) = delete;
+
+  // --- Cursors and life cycle ---
+  // Attaches a cursor; the first one opens the table. Returns 0 or the
+  // negative OpenTable code (the cursor is then detached again).
+  int ConnectDataset(TDatasetLink* link);
+  // Detaches a cursor. Returns true when it was the last: the owner then
+  // frees this object, which closes the table.
+  bool DisconnectDataset(TDatasetLink* link);
+  // 4 temporary, 3 memory, 0 the database's own kind.
+  int DetectFileStoreMode() const;
+  // 0 opened; -1 no ".dat"; -3 wrong or empty password; -4 an exception
+  // while opening; -5 BLOB headers unreadable.
+  int OpenTable();
+  // Flushes, saves the index file, trims ".dat", closes the files. A failed
+  // flush is reported through TTableHooks and closing goes on.
+  void CloseTable();
+  // Creates the table's files on a closed object and leaves it closed.
+  // link: the creating cursor (store kind, password); may be nullptr.
+  void CreateTable(const TTableCreateParams& params, const TDatasetLink* link);
+  void DeleteTable();
+  void RenameTable(const std::string& newName);
+  // Copies an in-memory table into the database's own store.
+  void SaveTable();
+  void FlushBuffers();
+  void SetAutoFlush(bool on);
+  bool GetEncrypted();
+  void SetRepairMode(bool on) { repairMode_ = on; }
+
+  // --- Records ---
+  // -1 the AutoInc field, -2 unknown; names compare without regard to case.
+  int InternalGetFieldNo(const std::string& name) const;
+  // The plain record r in the cache. REQUIRES: 0 <= r < RecordCount().
+  const char* GetRecord(int32_t r);
+  // A new record buffer: zero, every NULL bit set, id = highest AutoInc + 1.
+  std::vector<char> NewRecordBuffer() const;
+  // Each returns the record's position in the active index (-1 for none).
+  int32_t qvAppendRecord(const char* buffer, int activeIndex);
+  int32_t qvUpdateRecord(const char* buffer, int activeIndex, int32_t r);
+  // Returns the position of the record that took r's place (or where r was).
+  int32_t qvDeleteRecord(int activeIndex, int32_t r);
+  // direction 1 enciphers, 0 deciphers the data area of a record in place.
+  void ChangeBufferEncryption(char* buffer, int direction);
+
+  // --- BLOBs ---
+  void qvAddBLOBRecord();
+  void qvDeleteBLOBRecord(int32_t r);
+  void DeleteBLOBValue(int fieldNo, int32_t r);
+  void WriteBLOBValue(const std::vector<char>* stream, int fieldNo, int32_t r);
+  void ReadBLOBValue(std::vector<char>& stream, int fieldNo, int32_t r);
+  static bool IsStreamGraphic(const std::vector<char>& stream);
+
+  // --- Indexes ---
+  void AddIndex(const std::string& name, const std::string& fieldNames, bool noSave,
+                const std::string& caseInsFields, const std::string& descFields, uint8_t options);
+  void InternalAddIndex(const std::string& name, const std::vector<std::string>& fieldNames, bool allDescending,
+                        bool allCaseInsensitive, uint8_t options, const std::vector<bool>& caseInsensitive,
+                        const std::vector<bool>& descending);
+  bool IndexExists(const std::string& name) const;
+  std::string AddTemporaryIndex(const std::string& fieldNames, const std::string& descFields,
+                                const std::string& caseInsFields);
+  void BuildIndex(int i, bool progress = false);
+  void RebuildIndexes();
+  // Position of record r in index i, or -1.
+  int32_t FindRecord(int i, int32_t r);
+  // First position whose key is not before key's (key: a record buffer).
+  int32_t FindKey(int i, const char* key, int partialChars = -1);
+  int IndexCount() const { return static_cast<int>(indexes_.size()); }
+  int IndexNumber(const std::string& name) const;  // -1 when unknown
+  const IndexHeaderType& IndexHeader(int i) const { return indexes_[static_cast<size_t>(i)].header; }
+  bool IndexValid(int i) const { return indexes_[static_cast<size_t>(i)].valid; }
+  // Entry at position p of index i (built first if needed).
+  int32_t IndexEntry(int i, int32_t p);
+  std::vector<int32_t> IndexList(int i);
+  int CompareRecords(int i, const char* a, const char* b, int partialChars = -1) const;
+
+  // --- State ---
+  bool IsOpen() const { return open_; }
+  bool IsReadOnly() const { return readOnly_; }
+  const std::string& TableName() const { return tableName_; }
+  int32_t RecordCount() const { return header_.recordCount; }
+  const TTableHeader& Header() const { return header_; }
+  const std::vector<TFieldHeader>& Fields() const { return fields_; }
+  const TRecordLayout& Layout() const { return layout_; }
+  bool HasBlobs() const { return hasBlobs_; }
+  const TBlobStorage& Blobs() const { return blobs_; }
+  bool CachingOn() const { return cacheOn_; }
+  // Changes wait in the write-back log: the files are behind the table.
+  bool HasPendingWrites() const { return log_ && !log_->Empty(); }
+  std::recursive_mutex& Lock() { return mutex_; }
+  // The ".dat" file object while open (for checks); nullptr otherwise.
+  TAbstractFile* DataFile() const { return dat_; }
+
+ private:
+  struct IndexState {
+    IndexHeaderType header;
+    TIndexList list;
+    bool valid = false;
+    std::unique_ptr<TKeyComparator> comparator;
+  };
+
+  // Life cycle (vela_data_manager.cpp)
+  TAbstractPlainFileSystem* Store();
+  void OpenFiles(bool create);
+  TAbstractFile* OpenOne(const std::string& ext, bool create);
+  void CloseFiles();
+  void ResetState();
+  void ReadTableHeader();
+  void ComputeLayout();
+  void WriteTableHeaders();
+  int32_t DiskChangeCounter();
+  void TrimDataFile();
+  bool CheckPassword();
+  void CreateCache();
+  void ConvertToCurrentTable();
+  void FixBlobRows();
+  void AutoFlushCheck();
+  void WriteLogAndHeaders();
+  void ValidateCreateNames(const TTableCreateParams& params) const;
+
+  // Records (vela_data_manager_records.cpp)
+  void LoadRecords(int32_t first, int32_t count, char* out);
+  // Record r through the cache, unchecked: for callers holding the lock with
+  // a valid record number.
+  const char* RecordAt(int32_t r) { return cache_->Record(r, header_.recordCount); }
+  void BringIndexesUpToDate();
+  bool MaintainAllIndexes();
+  void RaiseAutoInc(const char* buffer);
+  void LogRecord(int32_t r, const char* buffer);
+  std::string ComputeCrcText(const char* buffer);
+
+  // BLOBs (vela_data_manager_blob.cpp)
+  int BlobRank(int fieldNo) const;
+  int32_t BlobFieldCount() const;
+  void LoadBlobHeaders();
+  void SaveBlobHeaders(bool force);
+  std::vector<char> Compress(const std::vector<char>& data);
+  std::vector<char> Decompress(const std::vector<char>& data, int32_t originalSize);
+
+  // Indexes (vela_data_manager_index.cpp)
+  void AddAutomaticIndexes(bool all);
+  // FindRecord and FindKey for callers that hold the lock (r valid).
+  int32_t SearchRecord(int i, int32_t r);
+  int32_t SearchKey(int i, const char* key, int partialChars = -1);
+  // Inserts record r (its contents: record) at its place; returns the position.
+  int32_t InsertEntry(IndexState& index, const char* record, int32_t r);
+  void LoadIndexes();
+  bool InKeyOrder(const IndexState& index, const std::vector<int32_t>& list);
+  void SaveIndexFile();
+  void RebuildAllIndexes();
+  void MakeComparator(IndexState& index);
+  static std::vector<std::string> SplitNames(const std::string& list);
+
+  std::vector<TDatasetLink*> links_;  // attached cursors
+  bool repairMode_ = false;           // relaxes BLOB checks
+  TTableHeader header_;
+  std::vector<TFieldHeader> fields_;
+  std::vector<IndexState> indexes_;
+  int32_t cacheSize_ = 1000;
+  std::string password_;
+  bool caching_ = true;               // the cursor's caching choice
+  bool cacheOn_ = false;              // the cache holds whole pages of records
+  int storeKind_ = 0;
+  TAbstractPlainFileSystem* store_ = nullptr;
+  bool open_ = false;
+  bool readOnly_ = false;
+  bool forcedReadOnly_ = false;
+  bool hasBlobs_ = false;
+  bool autoFlush_ = true;
+  bool blobsDirty_ = false;           // BLOB headers changed since the last save
+  uint64_t burstTick_ = 0;            // tick of the last change
+  int burstCount_ = 0;                // changes within 1000 ms of each other
+  TAbstractFile* dat_ = nullptr;
+  TAbstractFile* idx_ = nullptr;
+  TAbstractFile* bif_ = nullptr;
+  TAbstractFile* bdf_ = nullptr;
+  std::unique_ptr<TqvRecordsArray> cache_;
+  TBlobStorage blobs_;
+  int32_t blobBlockSize_ = 512;
+  std::vector<int> blobRanks_;        // per field: rank among the BLOB fields, -1
+  std::unique_ptr<TqvBufferLogArray> log_;
+  std::unique_ptr<TTableCipher> cipher_;
+  TRecordLayout layout_;
+  std::vector<char> scratch_;         // a copy of the record FindRecord looks for
+  uint32_t idxChangeCounter_ = 0;     // change counter of the ".idx" as loaded or saved
+  std::recursive_mutex mutex_;
+  std::string tableName_;
+  TTableStoreSource* databaseManager_;
+};
+
+}  // namespace ombrel::engine

@@ -1,0 +1,330 @@
+// Indexes of a table: adding, building, searching, and the ".idx" file.
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <numeric>
+#include <random>
+
+#include "engine/container/abstract_file.h"
+#include "engine/container/engine_error.h"
+#include "engine/table/index_file.h"
+#include "engine/table/vela_data_manager.h"
+#include "engine/table/vtbl_exception.h"
+
+namespace ombrel::engine {
+
+namespace {
+
+bool Listed(const std::vector<std::string>& names, const std::string& name) {
+  return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return SameName(n, name); });
+}
+
+}  // namespace
+
+std::vector<std::string> TVelaDataManager::SplitNames(const std::string& list) {
+  std::vector<std::string> names;
+  std::string current;
+  auto push = [&] {
+    size_t b = current.find_first_not_of(" \t");
+    size_t e = current.find_last_not_of(" \t");
+    if (b != std::string::npos) names.push_back(current.substr(b, e - b + 1));
+    current.clear();
+  };
+  for (char c : list) {
+    if (c == ',' || c == ';') push();
+    else current += c;
+  }
+  push();
+  return names;
+}
+
+void TVelaDataManager::MakeComparator(IndexState& index) {
+  index.comparator = std::make_unique<TKeyComparator>(index.header, fields_, layout_);
+}
+
+int TVelaDataManager::CompareRecords(int i, const char* a, const char* b, int partialChars) const {
+  return indexes_[static_cast<size_t>(i)].comparator->Compare(a, b, partialChars);
+}
+
+bool TVelaDataManager::IndexExists(const std::string& name) const { return IndexNumber(name) >= 0; }
+
+int TVelaDataManager::IndexNumber(const std::string& name) const {
+  for (size_t i = 0; i < indexes_.size(); ++i)
+    if (SameName(indexes_[i].header.name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+void TVelaDataManager::AddIndex(const std::string& name, const std::string& fieldNames, bool noSave,
+                                const std::string& caseInsFields, const std::string& descFields, uint8_t options) {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> names = SplitNames(fieldNames);
+  std::vector<std::string> descending = SplitNames(descFields);
+  std::vector<std::string> caseBlind = SplitNames(caseInsFields);
+  std::vector<bool> desc;
+  std::vector<bool> ci;
+  for (const std::string& field : names) {
+    desc.push_back((options & ixDescending) != 0 || Listed(descending, field));
+    ci.push_back((options & ixCaseInsensitive) != 0 || Listed(caseBlind, field));
+  }
+  InternalAddIndex(name, names, (options & ixDescending) != 0, (options & ixCaseInsensitive) != 0, options, ci, desc);
+  if (!noSave) SaveIndexFile();
+}
+
+void TVelaDataManager::InternalAddIndex(const std::string& name, const std::vector<std::string>& fieldNames,
+                                        bool allDescending, bool allCaseInsensitive, uint8_t options,
+                                        const std::vector<bool>& caseInsensitive, const std::vector<bool>& descending) {
+  std::lock_guard lock(mutex_);
+  const std::string prefix = "Error in TVelaDataManager.InternalAddIndex - ";
+  if (name.empty()) throw EngineError(prefix + "name is empty.");
+  size_t maxLength = header_.version < 4.49 ? 20 : 255;
+  if (name.size() > maxLength) throw EngineError(prefix + "name length > .253");
+  if (fieldNames.empty()) throw EngineError(prefix + "empty field name list");
+  if (descending.empty() || descending.size() != fieldNames.size() || caseInsensitive.size() != fieldNames.size())
+    throw EngineError(prefix + "empty sort orders list");
+  if (IndexExists(name)) throw EngineError(prefix + "index \"" + name + "\" already exists!");
+  IndexHeaderType header;
+  header.name = name;
+  for (const std::string& field : fieldNames) {
+    int no = InternalGetFieldNo(field);
+    if (no == -2) throw VTblException(1067, "Cannot add index. Field '" + field + "' not found");
+    if (no >= 0 && !IsIndexableType(fields_[static_cast<size_t>(no)].type))
+      throw EngineError(prefix + "unsupported field type!");
+    header.fieldNos.push_back(no);
+  }
+  size_t mapSize = (fieldNames.size() + 7) / 8;
+  header.ascMap.assign(mapSize, 0xFF);
+  header.ciMap.assign(mapSize, 0);
+  for (size_t i = 0; i < fieldNames.size(); ++i) {
+    IndexHeaderType::SetBit(header.ascMap, i, !descending[i]);
+    int no = header.fieldNos[i];
+    bool text = no >= 0 && (fields_[static_cast<size_t>(no)].type == ftString ||
+                            fields_[static_cast<size_t>(no)].type == ftWideString);
+    IndexHeaderType::SetBit(header.ciMap, i, text && caseInsensitive[i]);
+  }
+  header.allCaseInsensitive = allCaseInsensitive ? 1 : 0;
+  header.allDescending = allDescending ? 1 : 0;
+  header.options = options;
+  IndexState state;
+  state.header = std::move(header);
+  MakeComparator(state);
+  indexes_.push_back(std::move(state));
+  BuildIndex(IndexCount() - 1, true);
+}
+
+std::string TVelaDataManager::AddTemporaryIndex(const std::string& fieldNames, const std::string& descFields,
+                                                const std::string& caseInsFields) {
+  std::lock_guard lock(mutex_);
+  std::random_device seed;
+  std::mt19937 random(seed());
+  std::string name;
+  do {
+    name = "$_IDX_" + std::to_string(random() % 1000000000u);
+  } while (IndexExists(name));
+  AddIndex(name, fieldNames, true, caseInsFields, descFields, 0);
+  return name;
+}
+
+void TVelaDataManager::AddAutomaticIndexes(bool all) {
+  InternalAddIndex("@" + header_.autoIncName, {header_.autoIncName}, false, false, ixUnique, {false}, {false});
+  if (!all) return;
+  for (const TFieldHeader& field : fields_) {
+    if (field.type == ftBytes || IsBlobType(field.type)) continue;
+    InternalAddIndex("@" + field.name, {field.name}, false, false, 0, {false}, {false});
+    if (field.type == ftString || field.type == ftWideString)
+      InternalAddIndex("@@" + field.name, {field.name}, false, true, ixCaseInsensitive, {true}, {false});
+  }
+}
+
+void TVelaDataManager::BuildIndex(int i, bool /*progress: building sends no progress events*/) {
+  std::lock_guard lock(mutex_);
+  IndexState& index = indexes_[static_cast<size_t>(i)];
+  if (index.valid) return;
+  index.valid = true;
+  std::vector<TIndexEntry> order(static_cast<size_t>(header_.recordCount));
+  const TKeyComparator& comparator = *index.comparator;
+  auto sort = [&](const std::function<const char*(int32_t)>& record) {
+    for (int32_t r = 0; r < header_.recordCount; ++r) {
+      const char* rec = record(r);
+      order[static_cast<size_t>(r)] = {comparator.Prefix(rec), r, comparator.Hint(rec)};
+    }
+    std::stable_sort(order.begin(), order.end(), [&](const TIndexEntry& a, const TIndexEntry& b) {
+      return comparator.CompareEntries(a, b, record) < 0;
+    });
+  };
+  if (cacheOn_ || header_.recordCount == 0) {
+    sort([this](int32_t r) { return RecordAt(r); });
+  } else {
+    // Without the cache, the records are read once for the sort.
+    auto size = static_cast<size_t>(layout_.recordSize);
+    std::vector<char> all(size * order.size());
+    LoadRecords(0, header_.recordCount, all.data());
+    sort([&](int32_t r) -> const char* { return all.data() + static_cast<size_t>(r) * size; });
+  }
+  index.list.Assign(order);
+}
+
+void TVelaDataManager::RebuildAllIndexes() {
+  for (IndexState& index : indexes_) index.valid = false;
+  for (int i = 0; i < IndexCount(); ++i) BuildIndex(i);
+}
+
+void TVelaDataManager::RebuildIndexes() {
+  std::lock_guard lock(mutex_);
+  RebuildAllIndexes();
+}
+
+int32_t TVelaDataManager::InsertEntry(IndexState& index, const char* record, int32_t r) {
+  const TKeyComparator& comparator = *index.comparator;
+  TIndexEntry added{comparator.Prefix(record), r, comparator.Hint(record)};
+  auto recordOf = [this](int32_t n) { return RecordAt(n); };
+  auto notAfter = [&](const TIndexEntry& e) {
+    return comparator.CompareEntry(e, recordOf, record, added.prefix, added.hint) <= 0;
+  };
+  int32_t count = index.list.Count();
+  // Appends usually carry the highest key (the id index): try the end first.
+  int32_t position = count > 0 && notAfter(index.list.Entry(count - 1)) ? count : index.list.PartitionPoint(notAfter);
+  index.list.Insert(position, added);
+  return position;
+}
+
+int32_t TVelaDataManager::FindKey(int i, const char* key, int partialChars) {
+  std::lock_guard lock(mutex_);
+  return SearchKey(i, key, partialChars);
+}
+
+int32_t TVelaDataManager::SearchKey(int i, const char* key, int partialChars) {
+  if (!indexes_[static_cast<size_t>(i)].valid) BuildIndex(i);
+  IndexState& index = indexes_[static_cast<size_t>(i)];
+  const TKeyComparator& comparator = *index.comparator;
+  uint64_t prefix = comparator.Prefix(key);
+  uint32_t hint = comparator.Hint(key);
+  auto recordOf = [this](int32_t n) { return RecordAt(n); };
+  return index.list.PartitionPoint([&](const TIndexEntry& e) {
+    return comparator.CompareEntry(e, recordOf, key, prefix, hint, partialChars) < 0;
+  });
+}
+
+int32_t TVelaDataManager::FindRecord(int i, int32_t r) {
+  std::lock_guard lock(mutex_);
+  if (r < 0 || r >= header_.recordCount) return -1;
+  return SearchRecord(i, r);
+}
+
+int32_t TVelaDataManager::SearchRecord(int i, int32_t r) {
+  if (!indexes_[static_cast<size_t>(i)].valid) BuildIndex(i);
+  IndexState& index = indexes_[static_cast<size_t>(i)];
+  const TKeyComparator& comparator = *index.comparator;
+  const char* current = RecordAt(r);
+  scratch_.assign(current, current + layout_.recordSize);
+  uint64_t prefix = comparator.Prefix(scratch_.data());
+  uint32_t hint = comparator.Hint(scratch_.data());
+  auto recordOf = [this](int32_t n) { return RecordAt(n); };
+  int32_t count = index.list.Count();
+  if (hint != 0) {
+    // The record lies among the entries of its prefix and hint: find the
+    // first of them, then look along them without reading records.
+    int32_t first = index.list.PartitionPoint([&](const TIndexEntry& e) {
+      if (e.prefix != prefix) return e.prefix < prefix;
+      if (e.hint != 0) return e.hint < hint;
+      return comparator.Compare(RecordAt(e.recordNo), scratch_.data()) < 0;
+    });
+    bool found = false;
+    int32_t p = index.list.VisitFrom(first, [&](const TIndexEntry& entry) {
+      found = entry.recordNo == r;
+      return !found && entry.prefix == prefix && (entry.hint == 0 || entry.hint <= hint);
+    });
+    if (found) return p;
+  } else {
+    bool found = false;
+    int32_t p = index.list.VisitFrom(SearchKey(i, scratch_.data()), [&](const TIndexEntry& entry) {
+      found = entry.recordNo == r;
+      return !found && comparator.CompareEntry(entry, recordOf, scratch_.data(), prefix, hint) == 0;
+    });
+    if (found) return p;
+  }
+  for (int32_t p = 0; p < count; ++p)  // the list is out of order: look everywhere
+    if (index.list.At(p) == r) return p;
+  return -1;
+}
+
+int32_t TVelaDataManager::IndexEntry(int i, int32_t p) {
+  std::lock_guard lock(mutex_);
+  BuildIndex(i);
+  return indexes_[static_cast<size_t>(i)].list.At(p);
+}
+
+std::vector<int32_t> TVelaDataManager::IndexList(int i) {
+  std::lock_guard lock(mutex_);
+  BuildIndex(i);
+  return indexes_[static_cast<size_t>(i)].list.ToVector();
+}
+
+// A saved list whose entries are not in key order (a damaged definition or
+// list) is rebuilt rather than trusted.
+bool TVelaDataManager::InKeyOrder(const IndexState& index, const std::vector<int32_t>& list) {
+  auto size = static_cast<size_t>(layout_.recordSize);
+  std::vector<char> previous(size);
+  for (size_t p = 0; p < list.size(); ++p) {
+    const char* record = GetRecord(list[p]);
+    if (p > 0 && index.comparator->Compare(previous.data(), record) > 0) return false;
+    std::copy(record, record + size, previous.begin());
+  }
+  return true;
+}
+
+void TVelaDataManager::LoadIndexes() {
+  std::vector<char> image(static_cast<size_t>(idx_->GetSize()));
+  idx_->SetPosition(0);
+  idx_->ReadBuffer(image.data(), static_cast<int64_t>(image.size()));
+  TIndexFileContent content = TIndexFile::Decode(image, header_.version, fields_, header_.recordCount, true,
+                                                 static_cast<uint32_t>(header_.changeCounter));
+  idxChangeCounter_ = content.changeCounter;
+  indexes_.clear();
+  if (content.headersRead) {
+    for (size_t i = 0; i < content.headers.size(); ++i) {
+      IndexState state;
+      state.header = std::move(content.headers[i]);
+      MakeComparator(state);
+      if (header_.recordCount == 0) state.valid = true;
+      else if (content.listsRead && InKeyOrder(state, content.lists[i])) {
+        std::vector<TIndexEntry> entries;
+        entries.reserve(content.lists[i].size());
+        for (int32_t r : content.lists[i]) {
+          const char* record = RecordAt(r);
+          entries.push_back({state.comparator->Prefix(record), r, state.comparator->Hint(record)});
+        }
+        state.list.Assign(entries);
+        state.valid = true;
+      }
+      indexes_.push_back(std::move(state));
+    }
+    for (int i = 0; i < IndexCount(); ++i) BuildIndex(i);
+    return;
+  }
+  auto automatic = std::count_if(content.headers.begin(), content.headers.end(),
+                                 [](const IndexHeaderType& h) { return h.Automatic(); });
+  AddAutomaticIndexes(automatic > 1);
+  if (!readOnly_) SaveIndexFile();
+}
+
+void TVelaDataManager::SaveIndexFile() {
+  std::lock_guard lock(mutex_);
+  if (readOnly_ || idx_ == nullptr) return;
+  std::vector<const IndexHeaderType*> headers;
+  std::vector<std::vector<int32_t>> lists;
+  for (int i = 0; i < IndexCount(); ++i) {
+    if (indexes_[static_cast<size_t>(i)].header.Temporary()) continue;
+    headers.push_back(&indexes_[static_cast<size_t>(i)].header);
+    if (header_.recordCount > 0) lists.push_back(IndexList(i));
+  }
+  std::vector<const std::vector<int32_t>*> listRefs;
+  for (const auto& list : lists) listRefs.push_back(&list);
+  auto counter = static_cast<uint32_t>(header_.changeCounter);
+  std::vector<char> image = TIndexFile::Encode(counter, header_.version, headers, listRefs, header_.recordCount);
+  idx_->SetPosition(0);
+  idx_->WriteBuffer(image.data(), static_cast<int64_t>(image.size()));
+  idx_->SetSize(static_cast<int64_t>(image.size()));
+  idxChangeCounter_ = counter;
+}
+
+}  // namespace ombrel::engine

@@ -1,0 +1,242 @@
+// Records of a table: the cache loader, append, update, delete, the burst
+// rule of index maintenance and record encipherment.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/container/abstract_file.h"
+#include "engine/container/engine_error.h"
+#include "engine/table/byte_io.h"
+#include "engine/table/vela_data_manager.h"
+#include "platform/system.h"
+
+namespace ombrel::engine {
+
+using platform::System;
+using namespace table_bytes;
+
+namespace {
+constexpr int32_t kSmallTable = 10;     // tables up to this size may defer index maintenance
+constexpr int kBurstLimit = 100;        // changes within kBurstWindowMs of each other
+constexpr uint64_t kBurstWindowMs = 1000;
+}  // namespace
+
+int TVelaDataManager::InternalGetFieldNo(const std::string& name) const {
+  if (SameName(name, header_.autoIncName)) return -1;
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (SameName(name, fields_[i].name)) return static_cast<int>(i);
+  return -2;
+}
+
+void TVelaDataManager::LoadRecords(int32_t first, int32_t count, char* out) {
+  auto size = static_cast<int64_t>(layout_.recordSize);
+  int64_t start = layout_.dataStart + first * size;
+  int64_t onDisk = std::clamp<int64_t>((dat_->GetSize() - start) / size, 0, count);
+  std::memset(out, 0, static_cast<size_t>(count * size));
+  if (onDisk > 0) {
+    dat_->SetPosition(start);
+    dat_->ReadBuffer(out, onDisk * size);
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    char* record = out + i * size;
+    if (const char* logged = log_->FindRecord(first + i)) std::memcpy(record, logged, static_cast<size_t>(size));
+    if (header_.encrypted) ChangeBufferEncryption(record, 0);
+  }
+}
+
+const char* TVelaDataManager::GetRecord(int32_t r) {
+  std::lock_guard lock(mutex_);
+  if (!open_ && !cache_) throw EngineError("TVelaDataManager.GetRecord - table is not open.");
+  if (r < 0 || r >= header_.recordCount)
+    throw EngineError("TVelaDataManager.GetRecord - invalid record number " + std::to_string(r));
+  return cache_->Record(r, header_.recordCount);
+}
+
+std::vector<char> TVelaDataManager::NewRecordBuffer() const {
+  std::vector<char> buffer(static_cast<size_t>(layout_.recordSize), 0);
+  for (size_t i = 0; i < fields_.size(); ++i)
+    buffer[static_cast<size_t>(layout_.nullMapOffset) + i / 8] |= static_cast<char>(1 << (i % 8));
+  PutInt32(buffer.data() + layout_.IdOffset(), header_.highestAutoInc + 1);
+  return buffer;
+}
+
+void TVelaDataManager::BringIndexesUpToDate() {
+  if (header_.recordCount <= kSmallTable) return;
+  for (int i = 0; i < IndexCount(); ++i)
+    if (!indexes_[static_cast<size_t>(i)].valid) BuildIndex(i);
+}
+
+bool TVelaDataManager::MaintainAllIndexes() {
+  uint64_t now = System::TickCount();
+  burstCount_ = now - burstTick_ < kBurstWindowMs ? burstCount_ + 1 : 0;
+  burstTick_ = now;  // also the time stamp of this change's log entry
+  return header_.recordCount > kSmallTable || burstCount_ <= kBurstLimit;
+}
+
+void TVelaDataManager::RaiseAutoInc(const char* buffer) {
+  int32_t id = GetInt32(buffer + layout_.IdOffset());
+  if (id > header_.highestAutoInc) header_.highestAutoInc = id;
+}
+
+void TVelaDataManager::LogRecord(int32_t r, const char* buffer) {
+  auto size = static_cast<size_t>(layout_.recordSize);
+  if (!header_.encrypted) {
+    log_->AddRecord(burstTick_, r, buffer, size);
+    return;
+  }
+  std::vector<char> copy(buffer, buffer + size);
+  ChangeBufferEncryption(copy.data(), 1);
+  log_->AddRecord(burstTick_, r, copy.data(), size);
+}
+
+static void RequireWritable(bool open, bool readOnly, const char* operation) {
+  if (!open) throw EngineError(std::string("TVelaDataManager.") + operation + " - table is not open.");
+  if (readOnly) throw EngineError(std::string("TVelaDataManager.") + operation + " - table is read-only.");
+}
+
+int32_t TVelaDataManager::qvAppendRecord(const char* buffer, int activeIndex) {
+  std::lock_guard lock(mutex_);
+  RequireWritable(open_, readOnly_, "qvAppendRecord");
+  BringIndexesUpToDate();
+  RaiseAutoInc(buffer);
+  ++header_.changeCounter;
+  if (cacheOn_ && cache_->GaveUpPage() && !cache_->AnyLocked()) {
+    caching_ = false;
+    CreateCache();
+  }
+  bool all = MaintainAllIndexes();
+  int32_t r = header_.recordCount;
+  LogRecord(r, buffer);
+  ++header_.recordCount;
+  cache_->Append(buffer, r);
+  int32_t result = -1;
+  for (int i = 0; i < IndexCount(); ++i) {
+    IndexState& index = indexes_[static_cast<size_t>(i)];
+    if (!all && i != activeIndex) index.valid = false;
+    if (!index.valid) continue;
+    int32_t position = InsertEntry(index, buffer, r);
+    if (i == activeIndex) result = position;
+  }
+  AutoFlushCheck();
+  return result;
+}
+
+int32_t TVelaDataManager::qvUpdateRecord(const char* buffer, int activeIndex, int32_t r) {
+  std::lock_guard lock(mutex_);
+  RequireWritable(open_, readOnly_, "qvUpdateRecord");
+  if (r < 0 || r >= header_.recordCount)
+    throw EngineError("TVelaDataManager.qvUpdateRecord - invalid record Number, recPos = " + std::to_string(r));
+  BringIndexesUpToDate();
+  RaiseAutoInc(buffer);
+  ++header_.changeCounter;
+  bool all = MaintainAllIndexes();
+  char* slot = cache_->Record(r, header_.recordCount);
+  cache_->LockRecordPage(r);
+  int32_t result = -1;
+  try {
+    for (int i = 0; i < IndexCount(); ++i) {
+      IndexState& index = indexes_[static_cast<size_t>(i)];
+      if (!all && i != activeIndex) index.valid = false;
+      if (!index.valid) continue;
+      if (index.comparator->Compare(slot, buffer) == 0) {
+        if (i == activeIndex) result = SearchRecord(i, r);
+        continue;
+      }
+      int32_t current = SearchRecord(i, r);
+      if (current < 0) {  // the list lost the record: rebuild it from the records
+        index.valid = false;
+        continue;
+      }
+      index.list.Erase(current);
+      int32_t position = InsertEntry(index, buffer, r);
+      if (i == activeIndex) result = position;
+    }
+    std::memcpy(slot, buffer, static_cast<size_t>(layout_.recordSize));
+    LogRecord(r, buffer);
+  } catch (...) {
+    cache_->UnlockRecordPage(r);
+    throw;
+  }
+  cache_->UnlockRecordPage(r);
+  if (activeIndex >= 0 && activeIndex < IndexCount() && !indexes_[static_cast<size_t>(activeIndex)].valid)
+    result = SearchRecord(activeIndex, r);
+  AutoFlushCheck();
+  return result;
+}
+
+int32_t TVelaDataManager::qvDeleteRecord(int activeIndex, int32_t r) {
+  std::lock_guard lock(mutex_);
+  RequireWritable(open_, readOnly_, "qvDeleteRecord");
+  if (r < 0 || r >= header_.recordCount)
+    throw EngineError("TVelaDataManager.qvDeleteRecord - invalid record Number, recPos = " + std::to_string(r));
+  BringIndexesUpToDate();
+  ++header_.changeCounter;
+  bool all = MaintainAllIndexes();
+  int32_t last = header_.recordCount - 1;
+  int32_t result = -1;
+  for (int i = 0; i < IndexCount(); ++i) {
+    IndexState& index = indexes_[static_cast<size_t>(i)];
+    if (!all && i != activeIndex) index.valid = false;
+    if (!index.valid) continue;
+    int32_t c = SearchRecord(i, r);
+    if (c < 0) throw EngineError("TVelaDataManager.qvDeleteRecord - invalid record Number, recPos = " + std::to_string(r));
+    int32_t d = c;
+    if (r < last) {
+      d = SearchRecord(i, last);
+      if (d < 0) throw EngineError("TVelaDataManager.qvDeleteRecord - invalid record Number, last = " + std::to_string(last));
+      index.list.Set(d, r);
+      if (d > c) --d;
+    }
+    index.list.Erase(c);
+    if (i == activeIndex) result = d;
+  }
+  if (r < last) {
+    const char* lastRecord = GetRecord(last);
+    scratch_.assign(lastRecord, lastRecord + layout_.recordSize);
+    std::memcpy(cache_->Record(r, header_.recordCount), scratch_.data(), scratch_.size());
+    LogRecord(r, scratch_.data());
+  }
+  cache_->DropLast(last);
+  --header_.recordCount;
+  AutoFlushCheck();
+  return result;
+}
+
+std::string TVelaDataManager::ComputeCrcText(const char* buffer) {
+  return CrcText(buffer, static_cast<size_t>(layout_.dataSize));
+}
+
+void TVelaDataManager::ChangeBufferEncryption(char* buffer, int direction) {
+  if (buffer == nullptr) throw EngineError("Error in TVelaDataManager.ChangeBufferEncryption - buffer 0 pointer.");
+  if (!cipher_) cipher_ = MakeTableCipher(password_);
+  auto dataSize = static_cast<size_t>(layout_.dataSize);
+  char* crcSlot = buffer + layout_.crcOffset;
+  if (direction == 1) {
+    std::string crc;
+    try {
+      crc = ComputeCrcText(buffer);
+    } catch (const std::exception&) {
+      throw EngineError("Error in TVelaDataManager.CountBufferCrc - crc calc error, encoding");
+    }
+    PutShortString(crcSlot, 13, crc);
+    try {
+      cipher_->Encipher(buffer, dataSize);
+    } catch (const std::exception&) {
+      throw EngineError("Error in TVelaDataManager.ChangeBufferEncryption - encoding error.");
+    }
+    return;
+  }
+  try {
+    cipher_->Decipher(buffer, dataSize);
+  } catch (const std::exception&) {
+    throw EngineError("Error in TVelaDataManager.ChangeBufferEncryption - decoding error.");
+  }
+  std::string stored;
+  bool ok = GetShortString(crcSlot, 13, stored) && !stored.empty();
+  if (ok) {
+    std::string computed = ComputeCrcText(buffer);
+    ok = computed.compare(0, stored.size(), stored) == 0 && stored.size() <= computed.size();
+  }
+  if (!ok) throw EngineError("Error in TVelaDataManager.ChangeBufferEncryption - crc calc error, decoding 2");
+}
+
+}  // namespace ombrel::engine
