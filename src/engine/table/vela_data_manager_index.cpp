@@ -86,7 +86,7 @@ void TVelaDataManager::InternalAddIndex(const std::string& name, const std::vect
   header.name = name;
   for (const std::string& field : fieldNames) {
     int no = InternalGetFieldNo(field);
-    if (no == -2) throw VTblException(1067, "Cannot add index. Field '" + field + "' not found");
+    if (no == -2) throw VTblException(1067, field);
     if (no >= 0 && !IsIndexableType(fields_[static_cast<size_t>(no)].type))
       throw EngineError(prefix + "unsupported field type!");
     header.fieldNos.push_back(no);

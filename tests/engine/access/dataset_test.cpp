@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/access/database_error.h"
-#include "engine/access/vtbl_exception.h"
+#include "engine/table/vtbl_exception.h"
 #include "memory_dataset.h"
 
 namespace ombrel::engine::test {

@@ -5,7 +5,7 @@
 
 #include "engine/access/database_error.h"
 #include "engine/access/date_codec.h"
-#include "engine/access/vtbl_exception.h"
+#include "engine/table/vtbl_exception.h"
 
 namespace ombrel::engine::test {
 namespace {

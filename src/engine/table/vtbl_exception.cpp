@@ -1,4 +1,4 @@
-#include "engine/access/vtbl_exception.h"
+#include "engine/table/vtbl_exception.h"
 
 #include <cstdio>
 #include <iterator>
