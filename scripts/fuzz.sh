@@ -8,12 +8,14 @@ shift || true
 scripts/setup.sh
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DOMBREL_FUZZ=ON -DOMBREL_TESTS=OFF -DOMBREL_BENCH=OFF >/dev/null
-cmake --build build/fuzz -j2
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  mapfile -t targets < <(find build/fuzz/tests/fuzz -maxdepth 1 -type f -executable -name 'fuzz_*' -printf '%f\n' | sort)
+  # Every target declared with ombrel_fuzzer(fuzz_...) in tests/fuzz/*.cmake.
+  mapfile -t targets < <(grep -ho 'ombrel_fuzzer(fuzz_[a-z_0-9]*' tests/fuzz/*.cmake | sed 's/ombrel_fuzzer(//' | sort)
 fi
 [ ${#targets[@]} -eq 0 ] && { echo "fuzz: no targets"; exit 0; }
+# Only the fuzz programs and what they link are built, not the whole tree.
+cmake --build build/fuzz -j2 --target "${targets[@]}"
 for t in "${targets[@]}"; do
   corpus=build/fuzz/corpus/$t
   mkdir -p "$corpus"
