@@ -59,8 +59,8 @@ MemoryAgenda DemoAgenda(app::DateValue today) {
   agenda.AddTask({0, first + 10, 0, QStringLiteral("Pique-nique"), colour(4), -1, 0, 0});
   agenda.AddTask({0, first + 17, 0, QStringLiteral("Départ en vacances"), colour(7), -1, 0, 0});
   for (int n = 0; n < 9; ++n) {
-    agenda.AddTask({0, first + 24, at(8 + n, 0), QStringLiteral("Rendez-vous %1").arg(n + 1), colour(11 + n), -1,
-                    n % 3 == 0 ? 1 : 0, 0});
+    agenda.AddTask({0, first + 24, at(8 + n, 0), QStringLiteral("Rendez-vous %1").arg(n + 1), colour(11 + n),
+                    -1, n % 3 == 0 ? 1 : 0, 0});
   }
   return agenda;
 }

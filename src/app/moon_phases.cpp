@@ -40,13 +40,13 @@ double NewOrFullCorrection(const Arguments& a, bool full) {
   const int i = full ? 1 : 0;
   return c1[i] * std::sin(mp) + c2[i] * e * std::sin(m) + c3[i] * std::sin(2 * mp) + c4[i] * std::sin(2 * f) +
          c5[i] * e * std::sin(mp - m) + c6[i] * e * std::sin(mp + m) + c7[i] * e * e * std::sin(2 * m) -
-         0.00111 * std::sin(mp - 2 * f) - 0.00057 * std::sin(mp + 2 * f) + 0.00056 * e * std::sin(2 * mp + m) -
-         0.00042 * std::sin(3 * mp) + 0.00042 * e * std::sin(m + 2 * f) + 0.00038 * e * std::sin(m - 2 * f) -
-         0.00024 * e * std::sin(2 * mp - m) - 0.00017 * std::sin(a.omega) - 0.00007 * std::sin(mp + 2 * m) +
-         0.00004 * std::sin(2 * mp - 2 * f) + 0.00004 * std::sin(3 * m) + 0.00003 * std::sin(mp + m - 2 * f) +
-         0.00003 * std::sin(2 * mp + 2 * f) - 0.00003 * std::sin(mp + m + 2 * f) +
-         0.00003 * std::sin(mp - m + 2 * f) - 0.00002 * std::sin(mp - m - 2 * f) -
-         0.00002 * std::sin(3 * mp + m) + 0.00002 * std::sin(4 * mp);
+         0.00111 * std::sin(mp - 2 * f) - 0.00057 * std::sin(mp + 2 * f) +
+         0.00056 * e * std::sin(2 * mp + m) - 0.00042 * std::sin(3 * mp) + 0.00042 * e * std::sin(m + 2 * f) +
+         0.00038 * e * std::sin(m - 2 * f) - 0.00024 * e * std::sin(2 * mp - m) -
+         0.00017 * std::sin(a.omega) - 0.00007 * std::sin(mp + 2 * m) + 0.00004 * std::sin(2 * mp - 2 * f) +
+         0.00004 * std::sin(3 * m) + 0.00003 * std::sin(mp + m - 2 * f) + 0.00003 * std::sin(2 * mp + 2 * f) -
+         0.00003 * std::sin(mp + m + 2 * f) + 0.00003 * std::sin(mp - m + 2 * f) -
+         0.00002 * std::sin(mp - m - 2 * f) - 0.00002 * std::sin(3 * mp + m) + 0.00002 * std::sin(4 * mp);
 }
 
 // Periodic terms of the quarters, with W added for the first quarter and
@@ -60,9 +60,10 @@ double QuarterCorrection(const Arguments& a, bool first) {
       0.00040 * std::sin(3 * mp) - 0.00034 * e * std::sin(2 * mp - m) + 0.00032 * e * std::sin(m + 2 * f) +
       0.00032 * e * std::sin(m - 2 * f) - 0.00028 * e * e * std::sin(mp + 2 * m) +
       0.00027 * e * std::sin(2 * mp + m) - 0.00017 * std::sin(a.omega) - 0.00005 * std::sin(mp - m - 2 * f) +
-      0.00004 * std::sin(2 * mp + 2 * f) - 0.00004 * std::sin(mp + m + 2 * f) + 0.00004 * std::sin(mp - 2 * m) +
-      0.00003 * std::sin(mp + m - 2 * f) + 0.00003 * std::sin(3 * m) + 0.00002 * std::sin(2 * mp - 2 * f) +
-      0.00002 * std::sin(mp - m + 2 * f) - 0.00002 * std::sin(3 * mp + m);
+      0.00004 * std::sin(2 * mp + 2 * f) - 0.00004 * std::sin(mp + m + 2 * f) +
+      0.00004 * std::sin(mp - 2 * m) + 0.00003 * std::sin(mp + m - 2 * f) + 0.00003 * std::sin(3 * m) +
+      0.00002 * std::sin(2 * mp - 2 * f) + 0.00002 * std::sin(mp - m + 2 * f) -
+      0.00002 * std::sin(3 * mp + m);
   const double w = 0.00306 - 0.00038 * e * std::cos(m) + 0.00026 * std::cos(mp) - 0.00002 * std::cos(mp - m) +
                    0.00002 * std::cos(mp + m) + 0.00002 * std::cos(2 * f);
   return terms + (first ? w : -w);

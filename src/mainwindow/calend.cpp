@@ -14,7 +14,6 @@
 #include <QWindow>
 
 #include "agenda/memory_agenda.h"
-
 #include "app/clock.h"
 #include "app/colour_value.h"
 #include "app/date_format.h"
@@ -329,10 +328,10 @@ void TFCalend::OnSessionEnd() {
 // The clock, and the grid kept on the small calendar's month.
 void TFCalend::OnClockTick() {
   const QDateTime now = app::Clock::Now();
-  dayPanel()->clockLabel()->SetMarkup(
-      QStringLiteral("<P align=\"right\"><FONT size=\"8\" face=\"Tahoma\">") + now.toString(QStringLiteral("hh:mm")) +
-      QStringLiteral("</FONT><FONT size=\"7\" face=\"Tahoma\">") + now.toString(QStringLiteral(":ss")) +
-      QStringLiteral("</FONT></P>"));
+  dayPanel()->clockLabel()->SetMarkup(QStringLiteral("<P align=\"right\"><FONT size=\"8\" face=\"Tahoma\">") +
+                                      now.toString(QStringLiteral("hh:mm")) +
+                                      QStringLiteral("</FONT><FONT size=\"7\" face=\"Tahoma\">") +
+                                      now.toString(QStringLiteral(":ss")) + QStringLiteral("</FONT></P>"));
   const QDate shown = m_leftPanel->calendar()->selectedDate();
   if (shown.month() != app::MonthOf(m_selectedDate) || shown.year() != app::YearOf(m_selectedDate)) {
     m_selectedDate = app::DateValueOf(shown);
@@ -420,7 +419,8 @@ void TFCalend::OnCalendarDateChosen() {
   if (m_givingDateToCalendar) return;
   const app::DateValue previous = m_selectedDate;
   m_selectedDate = app::DateValueOf(m_leftPanel->calendar()->selectedDate());
-  if (app::MonthOf(previous) != app::MonthOf(m_selectedDate) || app::YearOf(previous) != app::YearOf(m_selectedDate))
+  if (app::MonthOf(previous) != app::MonthOf(m_selectedDate) ||
+      app::YearOf(previous) != app::YearOf(m_selectedDate))
     FillGrid();
   RefreshDayPanel();
 }

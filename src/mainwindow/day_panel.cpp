@@ -63,7 +63,8 @@ QWidget* TDayPanel::BuildHeader() {
   m_header = new QWidget;
   m_header->setObjectName(QStringLiteral("panEntete"));
   m_labelJourDate = MakeLabel<TShadowLabel>(QStringLiteral("LabelJourDate"), 21, true, Qt::AlignCenter);
-  m_labelJourSemNo = MakeLabel<QLabel>(QStringLiteral("LabelJourSemNo"), 9, false, Qt::AlignLeft | Qt::AlignVCenter);
+  m_labelJourSemNo =
+      MakeLabel<QLabel>(QStringLiteral("LabelJourSemNo"), 9, false, Qt::AlignLeft | Qt::AlignVCenter);
   m_labelJourNumero =
       MakeLabel<QLabel>(QStringLiteral("LabelJourNumero"), 9, false, Qt::AlignLeft | Qt::AlignVCenter);
   m_labelJourNom = MakeLabel<TShadowLabel>(QStringLiteral("LabelJourNom"), 13, true, Qt::AlignCenter);
@@ -152,8 +153,8 @@ void TDayPanel::Refresh(app::DateValue day) {
   m_labelJourMois->setText(app::MonthYearText(day));
   const bool holiday = (record && (record->ferie == 1 || record->ferie == 3)) || app::IsoWeekday(day) == 7;
   const QColor headerColour = app::ToQColor(holiday ? m_theme.listeCouleurFerie : m_theme.listeCouleurA);
-  for (QWidget* label : std::initializer_list<QWidget*>{m_labelJourDate, m_labelJourNom, m_labelJourMois,
-                                                        m_labelJourEphem})
+  for (QWidget* label :
+       std::initializer_list<QWidget*>{m_labelJourDate, m_labelJourNom, m_labelJourMois, m_labelJourEphem})
     SetTextColour(label, headerColour);
   m_labelJourSemNo->setText(QStringLiteral("  S %1").arg(app::IsoWeekNumber(day)));
   m_labelJourNumero->setText(QStringLiteral("  J %1").arg(app::DayOfYear(day)));

@@ -41,10 +41,9 @@ QWidget* TLeftPanel::BuildTitleBox() {
 
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(4);
-  for (auto [button, name, caption] :
-       {std::tuple{&m_btnOptions, "btnOptions", QStringLiteral("Options")},
-        std::tuple{&m_btnLegende, "btnLegende", QStringLiteral("Légende")},
-        std::tuple{&m_btnAide, "btnAide", QStringLiteral("Aide")}}) {
+  for (auto [button, name, caption] : {std::tuple{&m_btnOptions, "btnOptions", QStringLiteral("Options")},
+                                       std::tuple{&m_btnLegende, "btnLegende", QStringLiteral("Légende")},
+                                       std::tuple{&m_btnAide, "btnAide", QStringLiteral("Aide")}}) {
     *button = new QToolButton;
     (*button)->setObjectName(QString::fromLatin1(name));
     (*button)->setText(caption);

@@ -31,11 +31,13 @@ QString FontTag(const QString& body) {
   if (attributes.contains(QStringLiteral("color")))
     style += QStringLiteral("color:%1;").arg(attributes.value(QStringLiteral("color")).toHtmlEscaped());
   if (attributes.contains(QStringLiteral("bgcolor")))
-    style += QStringLiteral("background-color:%1;").arg(attributes.value(QStringLiteral("bgcolor")).toHtmlEscaped());
+    style += QStringLiteral("background-color:%1;")
+                 .arg(attributes.value(QStringLiteral("bgcolor")).toHtmlEscaped());
   if (attributes.contains(QStringLiteral("size")))
     style += QStringLiteral("font-size:%1pt;").arg(attributes.value(QStringLiteral("size")).toInt());
   if (attributes.contains(QStringLiteral("face")))
-    style += QStringLiteral("font-family:'%1';").arg(attributes.value(QStringLiteral("face")).toHtmlEscaped());
+    style +=
+        QStringLiteral("font-family:'%1';").arg(attributes.value(QStringLiteral("face")).toHtmlEscaped());
   return QStringLiteral("<span style=\"%1\">").arg(style);
 }
 
@@ -44,17 +46,19 @@ QString FontTag(const QString& body) {
 QString TranslateTag(const QString& body) {
   const QString trimmed = body.trimmed();
   const QString name = trimmed.section(QLatin1Char(' '), 0, 0).toUpper();
-  static const QStringList kSimple{QStringLiteral("B"),   QStringLiteral("I"),   QStringLiteral("U"),
-                                   QStringLiteral("S"),   QStringLiteral("SUP"), QStringLiteral("SUB"),
-                                   QStringLiteral("/B"),  QStringLiteral("/I"),  QStringLiteral("/U"),
-                                   QStringLiteral("/S"),  QStringLiteral("/SUP"), QStringLiteral("/SUB")};
-  if (kSimple.contains(name) && name == trimmed.toUpper()) return QLatin1Char('<') + name.toLower() + QLatin1Char('>');
+  static const QStringList kSimple{QStringLiteral("B"),  QStringLiteral("I"),    QStringLiteral("U"),
+                                   QStringLiteral("S"),  QStringLiteral("SUP"),  QStringLiteral("SUB"),
+                                   QStringLiteral("/B"), QStringLiteral("/I"),   QStringLiteral("/U"),
+                                   QStringLiteral("/S"), QStringLiteral("/SUP"), QStringLiteral("/SUB")};
+  if (kSimple.contains(name) && name == trimmed.toUpper())
+    return QLatin1Char('<') + name.toLower() + QLatin1Char('>');
   if (name == QStringLiteral("FONT")) return FontTag(trimmed.mid(4));
   if (name == QStringLiteral("/FONT")) return QStringLiteral("</span>");
   if (name == QStringLiteral("BR")) return QStringLiteral("<br>");
   if (name == QStringLiteral("P")) {
     const QString align = Attributes(trimmed.mid(1)).value(QStringLiteral("align")).toLower();
-    return align.isEmpty() ? QStringLiteral("<p>") : QStringLiteral("<p align=\"%1\">").arg(align.toHtmlEscaped());
+    return align.isEmpty() ? QStringLiteral("<p>")
+                           : QStringLiteral("<p align=\"%1\">").arg(align.toHtmlEscaped());
   }
   if (name == QStringLiteral("/P")) return QStringLiteral("</p>");
   return {};
@@ -71,10 +75,14 @@ QString TranslateText(const QString& text, bool& afterSpace) {
       continue;
     }
     afterSpace = false;
-    if (c == QLatin1Char('<')) out += QStringLiteral("&lt;");
-    else if (c == QLatin1Char('>')) out += QStringLiteral("&gt;");
-    else if (c == QLatin1Char('&')) out += QStringLiteral("&amp;");
-    else out += c;
+    if (c == QLatin1Char('<'))
+      out += QStringLiteral("&lt;");
+    else if (c == QLatin1Char('>'))
+      out += QStringLiteral("&gt;");
+    else if (c == QLatin1Char('&'))
+      out += QStringLiteral("&amp;");
+    else
+      out += c;
   }
   return out;
 }
@@ -88,7 +96,8 @@ void Prepare(QTextDocument& document, const QString& markup, const QFont& font, 
   document.setHtml(MiniHtmlToRichText(markup));
 }
 
-void Paint(QPainter& painter, QTextDocument& document, const QRect& clip, QPointF origin, const QColor& colour) {
+void Paint(QPainter& painter, QTextDocument& document, const QRect& clip, QPointF origin,
+           const QColor& colour) {
   painter.save();
   painter.setClipRect(clip, Qt::IntersectClip);
   painter.translate(origin);
@@ -131,11 +140,15 @@ void DrawMiniHtml(QPainter& painter, const QRect& rect, const QString& markup, c
   Prepare(document, markup, font, false);
   const QSizeF size = document.size();
   qreal x = rect.left();
-  if (alignment & Qt::AlignHCenter) x += (rect.width() - size.width()) / 2;
-  else if (alignment & Qt::AlignRight) x += rect.width() - size.width();
+  if (alignment & Qt::AlignHCenter)
+    x += (rect.width() - size.width()) / 2;
+  else if (alignment & Qt::AlignRight)
+    x += rect.width() - size.width();
   qreal y = rect.top();
-  if (alignment & Qt::AlignVCenter) y += (rect.height() - size.height()) / 2;
-  else if (alignment & Qt::AlignBottom) y += rect.height() - size.height();
+  if (alignment & Qt::AlignVCenter)
+    y += (rect.height() - size.height()) / 2;
+  else if (alignment & Qt::AlignBottom)
+    y += rect.height() - size.height();
   Paint(painter, document, rect, QPointF(x, y), colour);
 }
 

@@ -89,7 +89,8 @@ void TMoonPicture::paintEvent(QPaintEvent*) {
   painter.drawPath(lit);
   painter.setClipPath(lit);
   painter.setBrush(QColor(0, 0, 0, 40));  // a few seas
-  for (const auto& [x, y, side] : std::array<std::array<double, 3>, 3>{{{-4, -5, 7}, {3, -2, 6}, {-1, 5, 5}}}) {
+  for (const auto& [x, y, side] :
+       std::array<std::array<double, 3>, 3>{{{-4, -5, 7}, {3, -2, 6}, {-1, 5, 5}}}) {
     painter.drawEllipse(QPointF(centre.x() + x, centre.y() + y), side / 2, side / 2);
   }
 }

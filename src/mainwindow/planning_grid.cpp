@@ -65,8 +65,8 @@ class SelectedDateRestorer {
 
 }  // namespace
 
-TPlanningGrid::TPlanningGrid(agenda::AgendaReader& agenda, app::DateValue& selectedDate, QCalendarWidget& calendar,
-                             QWidget* parent)
+TPlanningGrid::TPlanningGrid(agenda::AgendaReader& agenda, app::DateValue& selectedDate,
+                             QCalendarWidget& calendar, QWidget* parent)
     : QWidget(parent), m_agenda(agenda), m_selectedDate(selectedDate), m_calendar(calendar) {
   setObjectName(QStringLiteral("SGPlanning"));
   setMouseTracking(false);
@@ -171,7 +171,8 @@ void TPlanningGrid::ApplyFonts() {
   title.setBold(true);
   m_monthButton->setFont(title);
   const QString dateColour = ColourStyle(settings.planningCouleurDate);
-  m_monthButton->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;%1}").arg(dateColour));
+  m_monthButton->setStyleSheet(
+      QStringLiteral("QPushButton{border:none;background:transparent;%1}").arg(dateColour));
   m_publisherLabel->setStyleSheet(QStringLiteral("QLabel{background:transparent;%1}").arg(dateColour));
 }
 
@@ -238,7 +239,8 @@ void TPlanningGrid::DrawDayCell(QPainter& painter, int column, int row) {
   const app::Settings& settings = app::CurrentSettings();
   const app::DateValue day = app::EncodeDate(app::YearOf(m_selectedDate), app::MonthOf(m_selectedDate), tag);
   const QRect cell = CellRect(column, row);
-  const int left = cell.left() + 1, top = cell.top() + 1, right = cell.right() + 1, bottom = cell.bottom() + 1;
+  const int left = cell.left() + 1, top = cell.top() + 1, right = cell.right() + 1,
+            bottom = cell.bottom() + 1;
 
   m_selectedDate = day;
   const std::vector<agenda::TaskRow> tasks = m_agenda.TasksOf(day);
@@ -281,7 +283,8 @@ void TPlanningGrid::DrawDayCell(QPainter& painter, int column, int row) {
                                                       : settings.planningCouleurTexte));
         painter.drawText(QPoint(start, yq + v + metrics.ascent()), time);
         painter.restore();
-        start += metrics.horizontalAdvance(QStringLiteral("00:00")) + metrics.horizontalAdvance(QLatin1Char('0'));
+        start +=
+            metrics.horizontalAdvance(QStringLiteral("00:00")) + metrics.horizontalAdvance(QLatin1Char('0'));
       }
       painter.save();
       painter.setClipRect(QRect(QPoint(start, yq + v), QPoint(right - 10, bottom)));
@@ -310,8 +313,8 @@ void TPlanningGrid::DrawFrame(QPainter& painter, const QRect& rect, app::DateVal
     penWidth = 2;
   }
   const int mode = settings.modeTransparenceCases;
-  const bool filled = (mode == 1 && today) || (mode == 2 && hasTasks) || (mode == 3 && (hasTasks || today)) ||
-                      mode == 4;
+  const bool filled =
+      (mode == 1 && today) || (mode == 2 && hasTasks) || (mode == 3 && (hasTasks || today)) || mode == 4;
   // GDI's RoundRect(x1, y1, x2, y2) covers x1 .. x2 - 1: the pen runs along the middle of that box.
   const QRectF box(rect.left() + 5.5, rect.top() + 20.5, rect.right() - 5 - (rect.left() + 5) - 1,
                    rect.bottom() - 5 - (rect.top() + 20) - 1);

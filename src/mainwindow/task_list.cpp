@@ -32,7 +32,8 @@ class TaskListDelegate : public QStyledItemDelegate {
       painter->setBrush(app::ToQColor(colour));
       painter->drawRoundedRect(QRectF(left + 2.5, top + 2.5, 13, 13), 1.5, 1.5);
       if (m_list->Tag(2, row) == 1)
-        painter->drawImage(QPoint(left + 3, top + 3), WhiteTransparent(colour == 0 ? ImgCheckB() : ImgCheckN()));
+        painter->drawImage(QPoint(left + 3, top + 3),
+                           WhiteTransparent(colour == 0 ? ImgCheckB() : ImgCheckN()));
       painter->restore();
     } else if (index.column() == 2) {
       const QRect area = option.rect.adjusted(kTextMargin, kTextMargin, -kTextMargin, 0);

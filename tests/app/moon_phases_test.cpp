@@ -34,14 +34,14 @@ double Elongation(double jde) {
   const double mp = 134.9633964 + 477198.8675055 * t;
   const double f = 93.2720950 + 483202.0175233 * t;
   const double e = 1 - 0.002516 * t;
-  const double terms = 6288774 * Sin(mp) + 1274027 * Sin(2 * d - mp) + 658314 * Sin(2 * d) + 213618 * Sin(2 * mp) -
-                       185116 * e * Sin(m) - 114332 * Sin(2 * f) + 58793 * Sin(2 * d - 2 * mp) +
-                       57066 * e * Sin(2 * d - m - mp) + 53322 * Sin(2 * d + mp) + 45758 * e * Sin(2 * d - m) -
-                       40923 * e * Sin(m - mp) - 34720 * Sin(d) - 30383 * e * Sin(m + mp) +
-                       15327 * Sin(2 * d - 2 * f) - 12528 * Sin(mp + 2 * f) + 10980 * Sin(mp - 2 * f) +
-                       10675 * Sin(4 * d - mp) + 10034 * Sin(3 * mp) + 8548 * Sin(4 * d - 2 * mp) -
-                       7888 * e * Sin(2 * d + m - mp) - 6766 * e * Sin(2 * d + m) - 5163 * Sin(d - mp) +
-                       4987 * e * Sin(d + m) + 4036 * e * Sin(2 * d - m + mp);
+  const double terms =
+      6288774 * Sin(mp) + 1274027 * Sin(2 * d - mp) + 658314 * Sin(2 * d) + 213618 * Sin(2 * mp) -
+      185116 * e * Sin(m) - 114332 * Sin(2 * f) + 58793 * Sin(2 * d - 2 * mp) +
+      57066 * e * Sin(2 * d - m - mp) + 53322 * Sin(2 * d + mp) + 45758 * e * Sin(2 * d - m) -
+      40923 * e * Sin(m - mp) - 34720 * Sin(d) - 30383 * e * Sin(m + mp) + 15327 * Sin(2 * d - 2 * f) -
+      12528 * Sin(mp + 2 * f) + 10980 * Sin(mp - 2 * f) + 10675 * Sin(4 * d - mp) + 10034 * Sin(3 * mp) +
+      8548 * Sin(4 * d - 2 * mp) - 7888 * e * Sin(2 * d + m - mp) - 6766 * e * Sin(2 * d + m) -
+      5163 * Sin(d - mp) + 4987 * e * Sin(d + m) + 4036 * e * Sin(2 * d - m + mp);
   const double moon = lp + terms / 1e6 + 3958e-6 * Sin(119.75 + 131.849 * t) + 1962e-6 * Sin(lp - f);
   return Normalised(moon - sun);
 }
@@ -59,7 +59,9 @@ TEST(MoonPhasesTest, EveryPhaseFrom1990To2040HasItsElongation) {
   const struct {
     MoonPhase phase;
     double elongation;
-  } kPhases[] = {{MoonPhase::kNew, 0}, {MoonPhase::kFirstQuarter, 90}, {MoonPhase::kFull, 180},
+  } kPhases[] = {{MoonPhase::kNew, 0},
+                 {MoonPhase::kFirstQuarter, 90},
+                 {MoonPhase::kFull, 180},
                  {MoonPhase::kLastQuarter, 270}};
   for (long k = -124; k <= 495; ++k) {
     for (const auto& [phase, expected] : kPhases) {
@@ -75,7 +77,8 @@ TEST(MoonPhasesTest, EveryPhaseFrom1990To2040HasItsElongation) {
 
 TEST(MoonPhasesTest, LatestPhaseIsAtOrBeforeTheMomentAndTheNextIsAfterIt) {
   for (double jd = 2451000.25; jd < 2452000; jd += 3.7) {
-    for (MoonPhase phase : {MoonPhase::kNew, MoonPhase::kFirstQuarter, MoonPhase::kFull, MoonPhase::kLastQuarter}) {
+    for (MoonPhase phase :
+         {MoonPhase::kNew, MoonPhase::kFirstQuarter, MoonPhase::kFull, MoonPhase::kLastQuarter}) {
       const double latest = LatestMoonPhaseAtOrBefore(phase, jd);
       ASSERT_LE(latest, jd);
       ASSERT_GT(latest, jd - 29.9);

@@ -104,7 +104,8 @@ TEST_F(DayPanelTest, TaskListLinesTagsAndTheTrayCount) {
 TEST_F(DayPanelTest, RowsFitTheirText) {
   const app::DateValue day = EncodeDate(2010, 3, 4);
   AddTask(day, 0, QStringLiteral("Court"));
-  AddTask(day, 0.5, QStringLiteral("Un texte assez long pour passer à la ligne plusieurs fois dans la liste du jour"));
+  AddTask(day, 0.5,
+          QStringLiteral("Un texte assez long pour passer à la ligne plusieurs fois dans la liste du jour"));
   panel_.Refresh(day);
   QTest::qWait(10);
   EXPECT_EQ(panel_.sgJour()->rowHeight(0), TTaskList::kDefaultRowHeight);
@@ -131,9 +132,8 @@ TEST(PhaseMarkTest, EclipseDaysCarryTheirPhaseInParis) {
     int year, month, day;
     const char* mark;
   } cases[] = {
-      {1999, 8, 11, "NL"}, {2015, 3, 20, "NL"}, {2017, 8, 21, "NL"}, {2024, 4, 8, "NL"},
-      {2000, 1, 21, "PL"}, {2011, 6, 15, "PL"}, {2018, 7, 27, "PL"}, {2019, 1, 21, "PL"},
-      {2022, 11, 8, "PL"}, {2025, 3, 14, "PL"},
+      {1999, 8, 11, "NL"}, {2015, 3, 20, "NL"}, {2017, 8, 21, "NL"}, {2024, 4, 8, "NL"},  {2000, 1, 21, "PL"},
+      {2011, 6, 15, "PL"}, {2018, 7, 27, "PL"}, {2019, 1, 21, "PL"}, {2022, 11, 8, "PL"}, {2025, 3, 14, "PL"},
   };
   for (const auto& c : cases) {
     const app::DateValue day = EncodeDate(c.year, c.month, c.day);

@@ -14,9 +14,12 @@ TEST(MiniHtmlTest, TranslatesTheMarkupTheWindowsWrite) {
     const char* richText;
   } cases[] = {
       {"<B> 7</B>", "<b>&nbsp;7</b>"},
-      {"<FONT color=\"#0A10C0\"><B> 7</B> Fête</FONT>", "<span style=\"color:#0A10C0;\"><b>&nbsp;7</b> Fête</span>"},
-      {"<FONT color=\"#FF0000\">09:30</FONT>  Réunion", "<span style=\"color:#FF0000;\">09:30</span> &nbsp;Réunion"},
-      {"<P align=\"right\"><FONT size=\"8\" face=\"Tahoma\">10:05</FONT><FONT size=\"7\" face=\"Tahoma\">:09</FONT></P>",
+      {"<FONT color=\"#0A10C0\"><B> 7</B> Fête</FONT>",
+       "<span style=\"color:#0A10C0;\"><b>&nbsp;7</b> Fête</span>"},
+      {"<FONT color=\"#FF0000\">09:30</FONT>  Réunion",
+       "<span style=\"color:#FF0000;\">09:30</span> &nbsp;Réunion"},
+      {"<P align=\"right\"><FONT size=\"8\" face=\"Tahoma\">10:05</FONT><FONT size=\"7\" "
+       "face=\"Tahoma\">:09</FONT></P>",
        "<p align=\"right\"><span style=\"font-size:8pt;font-family:'Tahoma';\">10:05</span>"
        "<span style=\"font-size:7pt;font-family:'Tahoma';\">:09</span></p>"},
       {"a<BR>b", "a<br>b"},
@@ -36,8 +39,8 @@ TEST(MiniHtmlTest, DrawsInTheMarkupColourOverTheDefault) {
     QPainter painter(&image);
     QFont font(QStringLiteral("Tahoma"), 12);
     font.setBold(true);
-    DrawMiniHtml(painter, image.rect(), QStringLiteral("<FONT color=\"#FF0000\">MMM</FONT> MMM"), font, Qt::blue,
-                 Qt::AlignLeft | Qt::AlignTop);
+    DrawMiniHtml(painter, image.rect(), QStringLiteral("<FONT color=\"#FF0000\">MMM</FONT> MMM"), font,
+                 Qt::blue, Qt::AlignLeft | Qt::AlignTop);
   }
   int red = 0, blue = 0;
   for (int y = 0; y < image.height(); ++y) {
@@ -54,9 +57,10 @@ TEST(MiniHtmlTest, DrawsInTheMarkupColourOverTheDefault) {
 TEST(MiniHtmlTest, WrappedTextGrowsWithItsLength) {
   const QFont font(QStringLiteral("Tahoma"), 8);
   const int one = WrappedMiniHtmlHeight(QStringLiteral("Court"), font, 150);
-  const int many = WrappedMiniHtmlHeight(QStringLiteral("Un texte bien plus long qui doit passer à la ligne plusieurs fois "
-                                                        "dans une colonne étroite"),
-                                         font, 150);
+  const int many = WrappedMiniHtmlHeight(
+      QStringLiteral("Un texte bien plus long qui doit passer à la ligne plusieurs fois "
+                     "dans une colonne étroite"),
+      font, 150);
   EXPECT_GT(one, 5);
   EXPECT_GE(many, 3 * one - 2);
 }

@@ -5,9 +5,9 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include "agenda/memory_agenda.h"
 #include "app/clock.h"
@@ -109,7 +109,8 @@ TEST_F(PlanningGridTest, ShownWeekdaysShareTheWidth) {
     settings().afficherJour = c.shown;
     settings().semaineCommenceDimanche = c.sundayFirst;
     Show(EncodeDate(2010, 2, 10), QSize(1000, 700));
-    for (int column = 0; column < 8; ++column) EXPECT_EQ(grid_.ColumnWidth(column), c.widths[column]) << column;
+    for (int column = 0; column < 8; ++column)
+      EXPECT_EQ(grid_.ColumnWidth(column), c.widths[column]) << column;
     EXPECT_NE(grid_.CellTag(0, 3), 0) << "hidden columns are still filled";
   }
   EXPECT_TRUE(settings().afficherJour[0]) << "no weekday shown: Monday is shown, in memory";
@@ -153,13 +154,15 @@ TEST_F(PlanningGridTest, WeekdayNamesMonthTitleAndHolidayMarkup) {
 class GridDrawingTest : public PlanningGridTest {
  protected:
   static bool IsColour(QRgb pixel, QColor colour, int tolerance = 40) {
-    return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
+    return std::abs(qRed(pixel) - colour.red()) <= tolerance &&
+           std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
            std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
   }
   static int CountColour(const QImage& image, const QRect& area, QColor colour, int tolerance = 40) {
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
-      for (int x = area.left(); x <= area.right(); ++x) count += IsColour(image.pixel(x, y), colour, tolerance) ? 1 : 0;
+      for (int x = area.left(); x <= area.right(); ++x)
+        count += IsColour(image.pixel(x, y), colour, tolerance) ? 1 : 0;
     return count;
   }
   // The centre of the colour mark of task line q (default sizes: o 13, t 10).
@@ -185,7 +188,8 @@ TEST_F(GridDrawingTest, TextOfOnlyLineBreaksTakesNoLine) {
 
 TEST_F(GridDrawingTest, OverflowShowsTheFirstTasksOnly) {
   const app::DateValue day = EncodeDate(2010, 2, 3);
-  for (int n = 0; n < 20; ++n) agenda_.AddTask(Task(day, (480 + 10 * n) / 1440.0, QStringLiteral("T%1").arg(n), 1 + n));
+  for (int n = 0; n < 20; ++n)
+    agenda_.AddTask(Task(day, (480 + 10 * n) / 1440.0, QStringLiteral("T%1").arg(n), 1 + n));
   Show(day, QSize(1400, 700));
   const QImage image = Picture();
   const QRect cell = DrawingRect(2, 2);
@@ -194,8 +198,10 @@ TEST_F(GridDrawingTest, OverflowShowsTheFirstTasksOnly) {
   ASSERT_GT(lines, 2);
   ASSERT_LT(lines, 20);
   for (int q = 1; q <= lines; ++q)
-    EXPECT_TRUE(IsColour(image.pixel(MarkCentre(cell, q)), app::ToQColor(app::kLegendColours[q - 1]), 10)) << q;
-  EXPECT_EQ(CountColour(image, cell, app::ToQColor(app::kLegendColours[lines]), 0), 0) << "the next task is not drawn";
+    EXPECT_TRUE(IsColour(image.pixel(MarkCentre(cell, q)), app::ToQColor(app::kLegendColours[q - 1]), 10))
+        << q;
+  EXPECT_EQ(CountColour(image, cell, app::ToQColor(app::kLegendColours[lines]), 0), 0)
+      << "the next task is not drawn";
 }
 
 TEST_F(GridDrawingTest, TimeInTheHolidayColourOnlyForATaskWithAnAlarm) {
