@@ -376,6 +376,7 @@ void TFCalend::FillGrid() {
 }
 
 void TFCalend::RefreshDayPanel() {
+  ApplyPanelColours();
   m_leftPanel->ApplyTheme(app::CurrentSettings());
   dayPanel()->Refresh(m_selectedDate);
 }

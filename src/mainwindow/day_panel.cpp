@@ -13,6 +13,7 @@
 #include "mainwindow/html_label.h"
 #include "mainwindow/moon_picture.h"
 #include "mainwindow/shadow_label.h"
+#include "mainwindow/style_sheet.h"
 #include "mainwindow/task_list.h"
 
 namespace ombrel::mainwindow {
@@ -129,12 +130,13 @@ void TDayPanel::ApplyTheme(const app::Settings& settings) {
   const QString b = app::ToQColor(settings.listeCouleurB).name();
   const QString d = app::ToQColor(settings.listeCouleurD).name();
   const QString fond = app::ToQColor(settings.listeCouleurFond).name();
-  setStyleSheet(QStringLiteral("#panJour{border:1px solid %1;background:%2;}"
-                               "#panEntete{background:%3;}"
-                               "#shLigneEntete{background:%1;}"
-                               "#panAjout,#panListe{background:%4;}"
-                               "#btnAjouter{color:%1;border:1px solid %1;background:%4;padding:2px 6px;}")
-                    .arg(a, d, b, fond));
+  SetStyleSheetOnce(this,
+                    QStringLiteral("#panJour{border:1px solid %1;background:%2;}"
+                                   "#panEntete{background:%3;}"
+                                   "#shLigneEntete{background:%1;}"
+                                   "#panAjout,#panListe{background:%4;}"
+                                   "#btnAjouter{color:%1;border:1px solid %1;background:%4;padding:2px 6px;}")
+                        .arg(a, d, b, fond));
   for (QLabel* label : {m_labelJourSemNo, m_labelJourNumero, m_labelJourLune, static_cast<QLabel*>(m_clock)})
     SetTextColour(label, app::ToQColor(settings.listeCouleurA));
   for (TShadowLabel* label : {m_labelJourDate, m_labelJourNom, m_labelJourMois})

@@ -10,6 +10,7 @@
 #include "mainwindow/day_panel.h"
 #include "mainwindow/shadow_label.h"
 #include "mainwindow/small_calendar.h"
+#include "mainwindow/style_sheet.h"
 
 namespace ombrel::mainwindow {
 
@@ -64,10 +65,11 @@ QWidget* TLeftPanel::BuildTitleBox() {
 void TLeftPanel::ApplyTheme(const app::Settings& settings) {
   const QString a = app::ToQColor(settings.listeCouleurA).name();
   const QString b = app::ToQColor(settings.listeCouleurB).name();
-  m_titleBox->setStyleSheet(QStringLiteral("#panTitre{border:1px solid %1;border-radius:4px;background:%2;}"
-                                           "QToolButton{background:%2;border:1px solid %1;color:%1;"
-                                           "border-radius:3px;padding:2px;}")
-                                .arg(a, b));
+  SetStyleSheetOnce(m_titleBox,
+                    QStringLiteral("#panTitre{border:1px solid %1;border-radius:4px;background:%2;}"
+                                   "QToolButton{background:%2;border:1px solid %1;color:%1;"
+                                   "border-radius:3px;padding:2px;}")
+                        .arg(a, b));
   QPalette palette = m_labelTitre->palette();
   palette.setColor(QPalette::WindowText, app::ToQColor(settings.listeCouleurA));
   m_labelTitre->setPalette(palette);

@@ -6,6 +6,7 @@
 #include "app/colour_value.h"
 #include "app/date_format.h"
 #include "app/stand_in_fonts.h"
+#include "mainwindow/style_sheet.h"
 
 namespace ombrel::mainwindow {
 
@@ -25,14 +26,14 @@ void TSmallCalendar::ApplyTheme(const app::Settings& settings) {
   m_b = app::ToQColor(settings.listeCouleurB);
   m_c = app::ToQColor(settings.listeCouleurC);
   m_d = app::ToQColor(settings.listeCouleurD);
-  setStyleSheet(
-      QStringLiteral("QCalendarWidget{border:1px solid %1;background:%2;}"
-                     "QCalendarWidget QWidget#qt_calendar_navigationbar{background:%1;}"
-                     "QCalendarWidget QToolButton{color:%2;background:%1;border:none;font-weight:bold;}"
-                     "QCalendarWidget QToolButton::menu-indicator{image:none;}"
-                     "QCalendarWidget QAbstractItemView{background:%2;color:%1;"
-                     "selection-background-color:%1;selection-color:%2;}")
-          .arg(m_a.name(), m_d.name()));
+  SetStyleSheetOnce(
+      this, QStringLiteral("QCalendarWidget{border:1px solid %1;background:%2;}"
+                           "QCalendarWidget QWidget#qt_calendar_navigationbar{background:%1;}"
+                           "QCalendarWidget QToolButton{color:%2;background:%1;border:none;font-weight:bold;}"
+                           "QCalendarWidget QToolButton::menu-indicator{image:none;}"
+                           "QCalendarWidget QAbstractItemView{background:%2;color:%1;"
+                           "selection-background-color:%1;selection-color:%2;}")
+                .arg(m_a.name(), m_d.name()));
   QTextCharFormat header;
   header.setForeground(m_a);
   header.setBackground(m_d);
