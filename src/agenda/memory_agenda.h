@@ -26,9 +26,4 @@ class MemoryAgenda : public AgendaReader {
   int m_lastId = 0;
 };
 
-// An agenda for demonstrations around today: a few tasks of several legends
-// (one done, one with an alarm, one without time), day titles, a public
-// holiday and a vacation day.
-MemoryAgenda DemoAgenda(app::DateValue today);
-
 }  // namespace ombrel::agenda

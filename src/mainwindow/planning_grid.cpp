@@ -69,7 +69,6 @@ TPlanningGrid::TPlanningGrid(agenda::AgendaReader& agenda, app::DateValue& selec
                              QCalendarWidget& calendar, QWidget* parent)
     : QWidget(parent), m_agenda(agenda), m_selectedDate(selectedDate), m_calendar(calendar) {
   setObjectName(QStringLiteral("SGPlanning"));
-  setMouseTracking(false);
   BuildRowZeroControls();
 }
 

@@ -13,6 +13,7 @@ namespace ombrel::mainwindow {
 namespace {
 
 constexpr int kTagRole = Qt::UserRole;
+constexpr int kTextRole = Qt::UserRole + 1;  // the markup, kept out of Qt::DisplayRole
 constexpr int kTextMargin = 2;
 
 // Paints the cells: the bullet of column 1 and the mini-HTML of column 2.
@@ -96,13 +97,11 @@ void TTaskList::SetTag(int column, int row, int tag) {
 
 QString TTaskList::CellText(int column, int row) const {
   const QTableWidgetItem* cell = item(row, column);
-  return cell != nullptr ? cell->data(Qt::UserRole + 1).toString() : QString();
+  return cell != nullptr ? cell->data(kTextRole).toString() : QString();
 }
 
-// The markup is kept out of Qt::DisplayRole so that the view never shows the
-// tags as plain text.
 void TTaskList::SetCellText(int column, int row, const QString& text) {
-  ItemAt(column, row)->setData(Qt::UserRole + 1, text);
+  ItemAt(column, row)->setData(kTextRole, text);
 }
 
 void TTaskList::FitRowHeights() {

@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <cstdio>
 
-#include "agenda/memory_agenda.h"
+#include "agenda/demo_agenda.h"
 #include "app/clock.h"
 #include "app/ombrel_application.h"
 #include "app/process_state.h"
