@@ -112,6 +112,29 @@ TEST_F(DayPanelTest, RowsFitTheirText) {
   EXPECT_GT(panel_.sgJour()->rowHeight(1), 2 * TTaskList::kDefaultRowHeight);
 }
 
+TEST_F(DayPanelTest, BulletsCarryTheCheckMarkOfDoneTasks) {
+  const app::DateValue day = EncodeDate(2010, 3, 4);
+  agenda_.AddTask({0, day, 0.1, QStringLiteral("noire faite"), 0x00000000, -1, 1, 0});
+  agenda_.AddTask({0, day, 0.2, QStringLiteral("bleue faite"), 0x00FF0000, -1, 1, 0});
+  agenda_.AddTask({0, day, 0.3, QStringLiteral("rouge à faire"), 0x000000FF, -1, 0, 0});
+  panel_.Refresh(day);
+  TTaskList* list = panel_.sgJour();
+  const QImage image = list->viewport()->grab().toImage();
+  const auto count = [&](int row, auto test) {
+    const QRect cell = list->visualRect(list->model()->index(row, 1));
+    int n = 0;
+    for (int y = cell.top() + 4; y < cell.top() + 16; ++y)
+      for (int x = cell.left() + 4; x < cell.left() + 16; ++x) n += test(QColor(image.pixel(x, y))) ? 1 : 0;
+    return n;
+  };
+  const auto light = [](QColor c) { return c.red() > 0xD0 && c.green() > 0xD0 && c.blue() > 0xD0; };
+  const auto dark = [](QColor c) { return c.red() < 0x40 && c.green() < 0x40 && c.blue() < 0x40; };
+  EXPECT_GT(count(0, light), 5) << "ImgCheckB on a black bullet";
+  EXPECT_GT(count(1, dark), 5) << "ImgCheckN on another colour";
+  EXPECT_EQ(count(2, dark), 0) << "no mark on a task not done";
+  EXPECT_EQ(count(2, light), 0) << "the white of the mark is transparent";
+}
+
 TEST_F(DayPanelTest, FullMoonDayShowsItsMarkAndTheNextDayNothing) {
   // The total lunar eclipse of 27 July 2018 (greatest at 20:22 UT, 22:22 in Paris).
   panel_.Refresh(EncodeDate(2018, 7, 27));
