@@ -204,6 +204,11 @@ TEST_F(CalendTest, ShownWindowFillsTheGridAndTheDayPanelOfToday) {
   EXPECT_EQ(window.dayPanel()->sgJour()->rowCount(), 3);
   EXPECT_EQ(window.dayPanel()->sgJour()->CellText(2, 0), "deux");
   EXPECT_EQ(window.leftPanel()->calendar()->selectedDate(), app::QDateOf(today));
+  EXPECT_EQ(window.leftPanel()->calendar()->maximumDate(), QDate(2030, 12, 31));
+  EXPECT_EQ(window.leftPanel()->calendar()->firstDayOfWeek(), Qt::Monday);
+  app::CurrentSettings().semaineCommenceDimanche = true;
+  window.RefreshDayPanel();
+  EXPECT_EQ(window.leftPanel()->calendar()->firstDayOfWeek(), Qt::Sunday);
 
   window.Reduire();
   ASSERT_TRUE(WaitFor([&] { return window.isHidden(); }));
