@@ -10,14 +10,25 @@
 #include <QSplitter>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QToolButton>
+#include <QWindow>
 
+#include "agenda/memory_agenda.h"
 #include "app/clock.h"
 #include "app/colour_value.h"
+#include "app/date_format.h"
 #include "app/hourglass_cursor.h"
 #include "app/message_box.h"
 #include "app/ombrel_application.h"
 #include "app/process_state.h"
 #include "app/program_identity.h"
+#include "mainwindow/day_panel.h"
+#include "mainwindow/html_label.h"
+#include "mainwindow/left_panel.h"
+#include "mainwindow/planning_grid.h"
+#include "mainwindow/shadow_label.h"
+#include "mainwindow/small_calendar.h"
+#include "mainwindow/task_list.h"
 #include "mainwindow/tray_picture.h"
 #include "platform/autostart.h"
 #include "platform/qt/instance_channel.h"
@@ -44,7 +55,10 @@ QRect WholeScreen() {
 
 }  // namespace
 
-TFCalend::TFCalend(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+TFCalend::TFCalend(QWidget* parent) : TFCalend(std::make_unique<agenda::MemoryAgenda>(), parent) {}
+
+TFCalend::TFCalend(std::unique_ptr<agenda::AgendaReader> agenda, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_agenda(std::move(agenda)) {
   BuildWindow();
   app::HourglassCursor hourglass;
   m_timerAlarme->stop();
@@ -79,6 +93,16 @@ void TFCalend::BuildWindow() {
   m_panPlanning->setObjectName(QStringLiteral("panPlanning"));
   m_panPlanning->setMinimumSize(kGridPanelMinWidth, kGridPanelMinHeight);
   m_panPlanning->setAutoFillBackground(true);
+
+  m_leftPanel = new TLeftPanel(*m_agenda);
+  auto* leftLayout = new QHBoxLayout(m_panGauche);
+  leftLayout->setContentsMargins(0, 0, 0, 0);
+  leftLayout->addWidget(m_leftPanel);
+  m_grid = new TPlanningGrid(*m_agenda, m_selectedDate, *m_leftPanel->calendar());
+  auto* gridLayout = new QHBoxLayout(m_panPlanning);
+  gridLayout->setContentsMargins(0, 0, 0, 0);
+  gridLayout->addWidget(m_grid);
+  ConnectPanels();
 
   m_splitter = new QSplitter(Qt::Horizontal);
   m_splitter->setHandleWidth(kSplitterWidth);
@@ -137,18 +161,23 @@ void TFCalend::CreationSequence() {
     application->SetHintDuration(kHintDurationMs);
   }
   ShowTrayIcon();
-  m_lastCheckDate = app::Clock::TodayValue();  // the small calendar gets its dates with the day panel
+  GiveDateToCalendar(app::Clock::TodayValue());  // the maximum date is the calendar's own
+  m_lastCheckDate = app::Clock::TodayValue();
   app::LoadSettings();
   ApplyNormalBounds();
   RegisterAutorun();
   m_programStart = true;
-  // Background rotation and application: with the background images.
+  // Background rotation: with the background images.
   m_programStart = false;
+  ApplyBackground();
   // Series filter off and database bootstrap: with the database.
   // Start-up compaction of blank tasks: with the agenda data model.
-  // Title label and publisher label, day task list columns: with the day panel and grid.
+  m_leftPanel->labelTitre()->setText(app::kProgramTitle);
+  m_grid->publisherLabel()->setText(app::kPublisherWebAddress);
+  dayPanel()->sgJour()->InitColumns();
   m_selectedDate = app::Clock::TodayValue();
-  // Fill the month grid: with the grid.
+  GiveDateToCalendar(m_selectedDate);
+  FillGrid();
   m_taskClipboard.clear();
   m_openAlarms.clear();
   // Legend panel labels: with the window chrome.
@@ -211,13 +240,18 @@ void TFCalend::showEvent(QShowEvent* event) {
   if (isMinimized()) return;  // minimising is the way to the tray, not a showing
   m_timerHorloge->start();
   m_selectedDate = app::Clock::TodayValue();
-  // Fill the month grid and the day panel: with the grid and the day panel.
+  FillGrid();
+  RefreshDayPanel();
 }
 
 void TFCalend::OnActivation() {
   if (!isVisible()) return;
   setGeometry(StoredOrWholeScreen());
-  // Inside one grid update: apply the background, fill the grid and the day panel.
+  m_grid->setUpdatesEnabled(false);
+  ApplyBackground();
+  FillGrid();
+  RefreshDayPanel();
+  m_grid->setUpdatesEnabled(true);
 }
 
 void TFCalend::Ouvrir() {
@@ -247,11 +281,13 @@ void TFCalend::changeEvent(QEvent* event) {
 void TFCalend::OnReduce() {
   if (m_closing || isHidden()) return;
   m_selectedDate = app::Clock::TodayValue();
-  // Fill the month grid and the day panel; tray hint with today's tasks;
-  // desktop wallpaper by "Bureau": with the grid, day panel and wallpaper.
+  GiveDateToCalendar(m_selectedDate);
+  FillGrid();
+  RefreshDayPanel();
   m_trayIcon->hide();
-  m_trayIcon->setToolTip(app::kProgramTitle);
+  m_trayIcon->setToolTip(TrayHint());
   m_trayIcon->show();
+  // Desktop wallpaper by "Bureau": with the wallpaper.
   hide();
 }
 
@@ -289,8 +325,19 @@ void TFCalend::OnSessionEnd() {
   emit applicationEnd();
 }
 
+// The clock, and the grid kept on the small calendar's month.
 void TFCalend::OnClockTick() {
-  // Clock label and calendar month follow-up: with the window chrome.
+  const QDateTime now = app::Clock::Now();
+  dayPanel()->clockLabel()->SetMarkup(QStringLiteral("<P align=\"right\"><FONT size=\"8\" face=\"Tahoma\">") +
+                                      now.toString(QStringLiteral("hh:mm")) +
+                                      QStringLiteral("</FONT><FONT size=\"7\" face=\"Tahoma\">") +
+                                      now.toString(QStringLiteral(":ss")) + QStringLiteral("</FONT></P>"));
+  const QDate shown = m_leftPanel->calendar()->selectedDate();
+  if (shown.month() != app::MonthOf(m_selectedDate) || shown.year() != app::YearOf(m_selectedDate)) {
+    m_selectedDate = app::DateValueOf(shown);
+    FillGrid();
+    RefreshDayPanel();
+  }
   if (m_firstTick && !app::CurrentSettings().montrerAuDemarrage) Reduire();
   m_firstTick = false;
 }
@@ -301,6 +348,98 @@ void TFCalend::OnAlarmTick() {
 
 void TFCalend::CloseDatabase() {
   // Closes the database component: with the database bootstrap.
+}
+
+}  // namespace ombrel::mainwindow
+
+namespace ombrel::mainwindow {
+
+TDayPanel* TFCalend::dayPanel() const {
+  return m_leftPanel->dayPanel();
+}
+
+void TFCalend::ConnectPanels() {
+  TSmallCalendar* calendar = m_leftPanel->calendar();
+  connect(calendar, &QCalendarWidget::clicked, this, &TFCalend::OnCalendarDateChosen);
+  connect(calendar, &QCalendarWidget::activated, this, &TFCalend::OnCalendarDateChosen);
+  connect(calendar, &QCalendarWidget::currentPageChanged, this, &TFCalend::OnCalendarPageChanged);
+  connect(m_grid, &TPlanningGrid::daySelected, this, &TFCalend::OnGridDaySelected);
+  connect(m_grid, &TPlanningGrid::addTaskRequested, this, &TFCalend::AjouterTache);
+  connect(m_grid, &TPlanningGrid::moveRequested, this, &TFCalend::StartMove);
+  connect(m_leftPanel, &TLeftPanel::moveRequested, this, &TFCalend::StartMove);
+  connect(m_grid->reduceButton(), &QToolButton::clicked, this, &TFCalend::Reduire);
+  connect(dayPanel(), &TDayPanel::addTaskRequested, this, &TFCalend::AjouterTache);
+}
+
+void TFCalend::FillGrid() {
+  m_grid->Fill();
+}
+
+void TFCalend::RefreshDayPanel() {
+  ApplyPanelColours();
+  m_leftPanel->ApplyTheme(app::CurrentSettings());
+  dayPanel()->Refresh(m_selectedDate);
+}
+
+QString TFCalend::TrayHint() const {
+  const QString separator = QStringLiteral("\n\r");
+  return app::kProgramTitle + separator + app::LongDateText(app::Clock::TodayValue()) + separator +
+         dayPanel()->TaskCountText();
+}
+
+void TFCalend::AjouterTache() {
+  emit addTaskRequested(m_selectedDate);
+}
+
+// The background picture as the setting "Image" names it; a picture that
+// does not load leaves the one shown. Rotation and scaling come with the
+// background images.
+void TFCalend::ApplyBackground() {
+  const QString path = app::CurrentSettings().image;
+  if (path.isEmpty()) {
+    m_grid->SetBackgroundPicture(QImage());
+    return;
+  }
+  const QImage picture(path);
+  if (!picture.isNull()) m_grid->SetBackgroundPicture(picture);
+}
+
+void TFCalend::StartMove() {
+  if (QWindow* handle = windowHandle()) handle->startSystemMove();
+}
+
+void TFCalend::GiveDateToCalendar(app::DateValue day) {
+  m_givingDateToCalendar = true;
+  m_leftPanel->calendar()->setSelectedDate(app::QDateOf(day));
+  m_givingDateToCalendar = false;
+}
+
+// The calendar's date becomes the selected date; the grid is filled again
+// only when the month changed.
+void TFCalend::OnCalendarDateChosen() {
+  if (m_givingDateToCalendar) return;
+  const app::DateValue previous = m_selectedDate;
+  m_selectedDate = app::DateValueOf(m_leftPanel->calendar()->selectedDate());
+  if (app::MonthOf(previous) != app::MonthOf(m_selectedDate) ||
+      app::YearOf(previous) != app::YearOf(m_selectedDate))
+    FillGrid();
+  RefreshDayPanel();
+}
+
+// Showing another month moves the calendar's date to the same day of that
+// month (the last day when the month is shorter), as a click would.
+void TFCalend::OnCalendarPageChanged(int year, int month) {
+  if (m_givingDateToCalendar) return;
+  const QDate current = m_leftPanel->calendar()->selectedDate();
+  const QDate first(year, month, 1);
+  GiveDateToCalendar(app::DateValueOf(QDate(year, month, std::min(current.day(), first.daysInMonth()))));
+  OnCalendarDateChosen();
+}
+
+void TFCalend::OnGridDaySelected(app::DateValue day) {
+  m_selectedDate = day;
+  GiveDateToCalendar(day);
+  RefreshDayPanel();
 }
 
 }  // namespace ombrel::mainwindow

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 #include "app/date_helpers.h"
 
@@ -12,11 +13,18 @@ class QSplitter;
 class QSystemTrayIcon;
 class QTimer;
 
+namespace ombrel::agenda {
+class AgendaReader;
+}
 namespace ombrel::platform {
 class InstanceChannel;
 }
 
 namespace ombrel::mainwindow {
+
+class TDayPanel;
+class TLeftPanel;
+class TPlanningGrid;
 
 // The agenda's main window: borderless, with the left panel and the grid
 // panel side by side, a tray icon with its menu, the alarm and clock timers.
@@ -26,12 +34,15 @@ namespace ombrel::mainwindow {
 // Creation runs a fixed sequence (see CreationSequence in calend.cpp): an
 // error in a step is shown by the default error handler and skips the steps
 // after it, while the timers are started and the cursor restored anyway.
-// Reads and writes the process-wide settings (app/process_state.h).
+// Reads and writes the process-wide settings (app/process_state.h). The
+// month grid and the day panel read the agenda given at construction (an
+// empty one by default).
 class TFCalend : public QWidget {
   Q_OBJECT
 
  public:
   explicit TFCalend(QWidget* parent = nullptr);
+  explicit TFCalend(std::unique_ptr<agenda::AgendaReader> agenda, QWidget* parent = nullptr);
   ~TFCalend() override;
 
   // "Ouvrir": shows the window again from the tray at its normal bounds and
@@ -48,6 +59,15 @@ class TFCalend : public QWidget {
   // The user's session ends: sets the closing flag, stops both timers,
   // closes the database and ends the application. Writes no settings.
   void OnSessionEnd();
+  // The add-task command on the selected date: emits addTaskRequested.
+  void AjouterTache();
+  // Fills the month grid of the selected date.
+  void FillGrid();
+  // Applies the left panel's colour theme and refreshes the day panel.
+  void RefreshDayPanel();
+  // The tray icon's hint: the program title, today's long date and the day
+  // panel's task count, joined by "\n\r".
+  QString TrayHint() const;
 
   app::DateValue selectedDate() const { return m_selectedDate; }
   app::DateValue lastCheckDate() const { return m_lastCheckDate; }
@@ -61,10 +81,15 @@ class TFCalend : public QWidget {
   QWidget* panGauche() const { return m_panGauche; }
   QWidget* panPlanning() const { return m_panPlanning; }
   QSplitter* splitter() const { return m_splitter; }
+  TPlanningGrid* grid() const { return m_grid; }
+  TLeftPanel* leftPanel() const { return m_leftPanel; }
+  TDayPanel* dayPanel() const;
 
  signals:
   // The application must end: the window was closed or the session ends.
   void applicationEnd();
+  // The add-task command ran for day (the task editor answers it).
+  void addTaskRequested(app::DateValue day);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -74,6 +99,7 @@ class TFCalend : public QWidget {
  private:
   void BuildWindow();
   void BuildTray();
+  void ConnectPanels();
   void CreationSequence();
   void ShowTrayIcon();
   void ApplyNormalBounds();
@@ -84,6 +110,12 @@ class TFCalend : public QWidget {
   void OnReduce();
   void OnChannelMessage(int message, int firstParameter, int secondParameter);
   void OnClockTick();
+  void ApplyBackground();
+  void StartMove();
+  void GiveDateToCalendar(app::DateValue day);
+  void OnCalendarDateChosen();
+  void OnCalendarPageChanged(int year, int month);
+  void OnGridDaySelected(app::DateValue day);
   void OnAlarmTick();
   void CloseDatabase();
   QRect StoredOrWholeScreen() const;
@@ -107,6 +139,10 @@ class TFCalend : public QWidget {
   QWidget* m_panPlanning = nullptr;  // grid panel
   QSplitter* m_splitter = nullptr;
   platform::InstanceChannel* m_channel = nullptr;
+  std::unique_ptr<agenda::AgendaReader> m_agenda;
+  TLeftPanel* m_leftPanel = nullptr;
+  TPlanningGrid* m_grid = nullptr;
+  bool m_givingDateToCalendar = false;  // the calendar's own signals are not the user's
 };
 
 }  // namespace ombrel::mainwindow

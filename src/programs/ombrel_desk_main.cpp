@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <cstdio>
 
+#include "agenda/demo_agenda.h"
+#include "app/clock.h"
 #include "app/ombrel_application.h"
 #include "app/process_state.h"
 #include "app/unit_startup.h"
@@ -41,7 +43,12 @@ int main(int argc, char** argv) {
   }
 
   platform::TerminationSignals terminationSignals;
-  mainwindow::TFCalend window;
+  // Until the database is connected the agenda is empty; OMBREL_DEMO_AGENDA=1
+  // shows a demonstration agenda around today instead.
+  auto agenda = std::make_unique<agenda::MemoryAgenda>();
+  if (qEnvironmentVariable("OMBREL_DEMO_AGENDA") == QStringLiteral("1"))
+    *agenda = agenda::DemoAgenda(app::Clock::TodayValue());
+  mainwindow::TFCalend window(std::move(agenda));
   QObject::connect(&terminationSignals, &platform::TerminationSignals::sessionEnding, &window,
                    &mainwindow::TFCalend::OnSessionEnd);
   QObject::connect(&window, &mainwindow::TFCalend::applicationEnd, &application, &QCoreApplication::quit,

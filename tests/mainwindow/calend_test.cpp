@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -14,9 +16,18 @@
 #include <QTimer>
 #include <functional>
 
+#include "agenda/memory_agenda.h"
 #include "app/clock.h"
+#include "app/date_format.h"
 #include "app/process_state.h"
 #include "app/program_identity.h"
+#include "mainwindow/day_panel.h"
+#include "mainwindow/html_label.h"
+#include "mainwindow/left_panel.h"
+#include "mainwindow/planning_grid.h"
+#include "mainwindow/shadow_label.h"
+#include "mainwindow/small_calendar.h"
+#include "mainwindow/task_list.h"
 #include "platform/autostart.h"
 #include "platform/memory_registry.h"
 #include "platform/qt/instance_channel.h"
@@ -180,6 +191,69 @@ TEST_F(CalendTest, SessionEndStopsTheTimersAndWritesNoSettings) {
   QTest::qWait(50);
   EXPECT_TRUE(window.isVisible()) << "the reduce handler does nothing while closing";
   EXPECT_EQ(registry_->writeCount(), writes);
+}
+
+TEST_F(CalendTest, ShownWindowFillsTheGridAndTheDayPanelOfToday) {
+  auto agenda = std::make_unique<agenda::MemoryAgenda>();
+  const app::DateValue today = app::Clock::TodayValue();
+  for (const char* text : {"un", "deux", "trois"})
+    agenda->AddTask({0, today, 0, QString::fromUtf8(text), 0, -1, 0, 0});
+  TFCalend window(std::move(agenda));
+  window.show();
+  EXPECT_EQ(window.grid()->monthButton()->text(), app::MonthYearText(today));
+  EXPECT_EQ(window.dayPanel()->sgJour()->rowCount(), 3);
+  EXPECT_EQ(window.dayPanel()->sgJour()->CellText(2, 0), "deux");
+  EXPECT_EQ(window.leftPanel()->calendar()->selectedDate(), app::QDateOf(today));
+  EXPECT_EQ(window.leftPanel()->calendar()->maximumDate(), QDate(2030, 12, 31));
+  EXPECT_EQ(window.leftPanel()->calendar()->firstDayOfWeek(), Qt::Monday);
+  app::CurrentSettings().semaineCommenceDimanche = true;
+  window.RefreshDayPanel();
+  EXPECT_EQ(window.leftPanel()->calendar()->firstDayOfWeek(), Qt::Sunday);
+
+  window.Reduire();
+  ASSERT_TRUE(WaitFor([&] { return window.isHidden(); }));
+  EXPECT_EQ(window.trayIcon()->toolTip(),
+            app::kProgramTitle + "\n\r" + app::LongDateText(today) + "\n\r" + "3 tâches");
+}
+
+TEST_F(CalendTest, GridClicksAndCalendarMonthsMoveTheSelectedDate) {
+  TFCalend window;
+  window.show();
+  TPlanningGrid* grid = window.grid();
+  TSmallCalendar* calendar = window.leftPanel()->calendar();
+  int column = 0, row = 2;
+  while (grid->CellTag(column, row) != 1) ++column;
+  QTest::mouseClick(grid, Qt::LeftButton, {}, grid->CellRect(column, row).center());
+  const app::DateValue first = app::FirstDayOfMonth(app::Clock::TodayValue());
+  EXPECT_EQ(window.selectedDate(), first);
+  EXPECT_EQ(calendar->selectedDate(), app::QDateOf(first));
+  EXPECT_EQ(window.dayPanel()->labelJourDate()->text(), "1");
+
+  QSignalSpy add(&window, &TFCalend::addTaskRequested);
+  QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->CellRect(column, row).center());
+  ASSERT_EQ(add.count(), 1);
+  EXPECT_EQ(add.at(0).at(0).toDouble(), first);
+
+  calendar->showNextMonth();
+  const QDate next = app::QDateOf(first).addMonths(1);
+  EXPECT_EQ(window.selectedDate(), app::DateValueOf(next)) << "showing another month moves the date";
+  EXPECT_EQ(grid->monthButton()->text(), app::MonthYearText(app::DateValueOf(next)));
+}
+
+TEST_F(CalendTest, ClockTickShowsTheTimeAndKeepsTheGridOnTheCalendarsMonth) {
+  TFCalend window;  // not shown: no drawing takes the calendar's date before the tick
+  TSmallCalendar* calendar = window.leftPanel()->calendar();
+  calendar->blockSignals(true);
+  calendar->setSelectedDate(QDate(2012, 3, 5));
+  calendar->blockSignals(false);
+  QTest::qWait(1100);
+  const QRegularExpression clock(
+      R"re(^<P align="right"><FONT size="8" face="Tahoma">\d\d:\d\d</FONT><FONT size="7" face="Tahoma">:\d\d</FONT></P>$)re");
+  EXPECT_TRUE(clock.match(window.dayPanel()->clockLabel()->markup()).hasMatch())
+      << window.dayPanel()->clockLabel()->markup().toStdString();
+  EXPECT_EQ(window.selectedDate(), app::EncodeDate(2012, 3, 5));
+  EXPECT_EQ(window.grid()->monthButton()->text(), "Mars 2012");
+  EXPECT_EQ(window.dayPanel()->labelJourNom()->text(), "Lundi 5");
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <map>
+
+#include "agenda/agenda_reader.h"
+
+namespace ombrel::agenda {
+
+// The agenda held in memory: days and tasks keyed by their day. Used by the
+// tests, the demonstration agenda and, until the database is connected, the
+// running program (empty).
+class MemoryAgenda : public AgendaReader {
+ public:
+  // Sets (or replaces) the day record of day. REQUIRES: day is whole.
+  void SetDay(app::DateValue day, DayRecord record);
+  // Adds a task on task.quand; gives it the next id when task.id is 0 and
+  // its own id as prog_id when prog_id is 0. Returns the id.
+  int AddTask(TaskRow task);
+
+  std::optional<DayRecord> Day(app::DateValue day) override;
+  std::vector<TaskRow> TasksOf(app::DateValue day) override;
+
+ private:
+  std::map<app::DateValue, DayRecord> m_days;
+  std::map<app::DateValue, std::vector<TaskRow>> m_tasks;  // each day kept in index order
+  int m_lastId = 0;
+};
+
+}  // namespace ombrel::agenda

@@ -1,0 +1,69 @@
+#include "mainwindow/mini_html.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+namespace ombrel::mainwindow {
+namespace {
+
+TEST(MiniHtmlTest, TranslatesTheMarkupTheWindowsWrite) {
+  const struct {
+    const char* markup;
+    const char* richText;
+  } cases[] = {
+      {"<B> 7</B>", "<b>&nbsp;7</b>"},
+      {"<FONT color=\"#0A10C0\"><B> 7</B> Fête</FONT>",
+       "<span style=\"color:#0A10C0;\"><b>&nbsp;7</b> Fête</span>"},
+      {"<FONT color=\"#FF0000\">09:30</FONT>  Réunion",
+       "<span style=\"color:#FF0000;\">09:30</span> &nbsp;Réunion"},
+      {"<P align=\"right\"><FONT size=\"8\" face=\"Tahoma\">10:05</FONT><FONT size=\"7\" "
+       "face=\"Tahoma\">:09</FONT></P>",
+       "<p align=\"right\"><span style=\"font-size:8pt;font-family:'Tahoma';\">10:05</span>"
+       "<span style=\"font-size:7pt;font-family:'Tahoma';\">:09</span></p>"},
+      {"a<BR>b", "a<br>b"},
+      {"x < y & <z>", "x &lt; y &amp; &lt;z&gt;"},
+      {"<b>gras</b> <i>it</i>", "<b>gras</b> <i>it</i>"},
+      {"<BLINK>non", "&lt;BLINK&gt;non"},
+      {"sans fin <", "sans fin &lt;"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MiniHtmlToRichText(QString::fromUtf8(c.markup)), QString::fromUtf8(c.richText)) << c.markup;
+}
+
+TEST(MiniHtmlTest, DrawsInTheMarkupColourOverTheDefault) {
+  QImage image(200, 30, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    QFont font(QStringLiteral("Tahoma"), 12);
+    font.setBold(true);
+    DrawMiniHtml(painter, image.rect(), QStringLiteral("<FONT color=\"#FF0000\">MMM</FONT> MMM"), font,
+                 Qt::blue, Qt::AlignLeft | Qt::AlignTop);
+  }
+  int red = 0, blue = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      red += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+      blue += qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60;
+    }
+  }
+  EXPECT_GT(red, 10);
+  EXPECT_GT(blue, 10);
+}
+
+TEST(MiniHtmlTest, WrappedTextGrowsWithItsLength) {
+  const QFont font(QStringLiteral("Tahoma"), 8);
+  const int one = WrappedMiniHtmlHeight(QStringLiteral("Court"), font, 150);
+  const int many = WrappedMiniHtmlHeight(
+      QStringLiteral("Un texte bien plus long qui doit passer à la ligne plusieurs fois "
+                     "dans une colonne étroite"),
+      font, 150);
+  EXPECT_GT(one, 5);
+  EXPECT_GE(many, 3 * one - 2);
+}
+
+}  // namespace
+}  // namespace ombrel::mainwindow
