@@ -1,0 +1,820 @@
+#include "engine/access/vela_dataset.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/access/database_error.h"
+#include "engine/access/date_codec.h"
+#include "engine/access/text_compare.h"
+#include "engine/access/vela_database.h"
+#include "engine/access/vela_database_manager.h"
+#include "engine/access/vela_session.h"
+#include "engine/table/vela_data_manager.h"
+#include "engine/table/vtbl_exception.h"
+
+namespace ombrel::engine {
+namespace {
+
+constexpr int kBookmarkArea = 8;  // int32 identifier, flag byte, padding
+
+[[noreturn]] void Fail(const std::string& message) { throw EngineError(message); }
+
+}  // namespace
+
+// Holds the cursor's session lock for a scope.
+class TVelaDataset::SessionGuard {
+ public:
+  explicit SessionGuard(const TVelaDataset& cursor) : session_(cursor.CursorSession()) { session_.Lock(); }
+  ~SessionGuard() { session_.Unlock(); }
+  SessionGuard(const SessionGuard&) = delete;
+  SessionGuard& operator=(const SessionGuard&) = delete;
+
+ private:
+  TVelaSession& session_;
+};
+
+TVelaDataset::TVelaDataset() { SetBookmarkSize(kBookmarkArea); }
+
+TVelaDataset::~TVelaDataset() {
+  try {
+    Close();
+  } catch (...) {
+    // A destructor cannot report; the table storage reports failed flushes.
+  }
+  if (database_ != nullptr) {
+    database_->RemoveCursor(this);
+    TVelaDatabase* database = database_;
+    database_ = nullptr;
+    manager_ = nullptr;
+    holdReasons_ = 0;
+    try {
+      database->Session().CloseDatabase(database);
+    } catch (...) {
+    }
+  }
+}
+
+TVelaSession& TVelaDataset::CursorSession() const {
+  if (database_ != nullptr) return database_->Session();
+  return TVelaSessionList::GetSession(sessionName_);
+}
+
+void TVelaDataset::DatabaseGone(TVelaDatabase* database) {
+  if (database != database_) return;
+  database_ = nullptr;
+  manager_ = nullptr;
+  holdReasons_ = 0;
+}
+
+// --- Properties
+
+void TVelaDataset::SetSessionName(const std::string& name) {
+  Close();
+  sessionName_ = name;
+}
+
+void TVelaDataset::SetDatabaseName(const std::string& name) {
+  Close();
+  databaseName_ = name;
+  if (!name.empty()) databaseFileName_.clear();
+}
+
+void TVelaDataset::SetDatabaseFileName(const std::string& fileName) {
+  Close();
+  databaseFileName_ = fileName;
+  if (!fileName.empty()) databaseName_.clear();
+}
+
+void TVelaDataset::SetTableName(const std::string& name) {
+  if (Active()) DatabaseError("Cannot perform this operation on an open dataset", Name());
+  tableName_ = name;
+}
+
+void TVelaDataset::SetReadOnly(bool readOnly) {
+  Close();
+  readOnly_ = readOnly;
+}
+
+void TVelaDataset::SetInMemory(bool inMemory) {
+  if (Active()) DatabaseError("Cannot perform this operation on an open dataset", Name());
+  inMemory_ = inMemory;
+}
+
+void TVelaDataset::SetExclusive(bool exclusive) {
+  if (Active()) DatabaseError("Cannot perform this operation on an open dataset", Name());
+  exclusive_ = exclusive;
+}
+
+// --- Holding the database
+
+void TVelaDataset::HoldDatabase(THoldReason reason) {
+  if (holdReasons_ == 0) {
+    TVelaSession& session = TVelaSessionList::GetSession(sessionName_);
+    if (&session != &TVelaSession::Default() && session.FindDatabase(databaseName_, databaseFileName_) == nullptr) {
+      TVelaDatabase* elsewhere = TVelaSession::Default().FindDatabase(databaseName_, databaseFileName_);
+      if (elsewhere != nullptr && !elsewhere->Connected()) elsewhere->SetSessionName(sessionName_);
+    }
+    TVelaDatabase* database = session.OpenDatabase(databaseName_, databaseFileName_);
+    database->AddCursor(this);
+    database_ = database;
+    manager_ = database->Manager();
+  }
+  holdReasons_ = static_cast<uint16_t>(holdReasons_ | (1u << reason));
+}
+
+void TVelaDataset::ReleaseDatabase(THoldReason reason) {
+  holdReasons_ = static_cast<uint16_t>(holdReasons_ & ~(1u << reason));
+  if (holdReasons_ != 0 || database_ == nullptr) return;
+  TVelaDatabase* database = database_;
+  database->RemoveCursor(this);
+  database_ = nullptr;
+  manager_ = nullptr;
+  database->Session().CloseDatabase(database);
+}
+
+TVelaDataManager* TVelaDataset::TableStorage() { return qvGetDataManager(tableName_, manager_); }
+
+bool TVelaDataset::TableUsedByOthers() const {
+  if (manager_ == nullptr) return false;
+  for (TVelaDataset* cursor : manager_->Cursors())
+    if (cursor != this && cursor->dataManager_ != nullptr && SameTextAscii(cursor->tableName_, tableName_))
+      return true;
+  return false;
+}
+
+// --- Opening and closing
+
+void TVelaDataset::InternalOpen() {
+  SessionGuard guard(*this);
+  HoldDatabase(hrOpen);
+  ++deferral_;
+  try {
+    AttachTable();
+    tableOpened_ = true;
+    visible_.clear();
+    position_ = -1;
+    inserting_ = false;
+    pendingId_ = 0;
+    FillIndexDefs();
+    changeSnapshot_ = dataManager_->Header().changeCounter;
+    InitFields();
+    const TRecordLayout& layout = dataManager_->Layout();
+    recordSize_ = layout.recordSize;
+    idOffset_ = layout.IdOffset();
+    nullMapOffset_ = layout.nullMapOffset;
+    fieldCount_ = static_cast<int>(dataManager_->Fields().size());
+    SetBookmarkSize(kBookmarkArea);
+    SelectIndexAtOpen();
+  } catch (...) {
+    --deferral_;
+    DetachTable();
+    ReleaseDatabase(hrOpen);
+    throw;
+  }
+  --deferral_;
+  BuildVisibleList();
+}
+
+void TVelaDataset::AttachTable() {
+  bool readOnly = readOnly_;
+  manager_->AttachCursor(this, readOnly, inMemory_);
+  readOnly_ = readOnly;
+  TVelaDataManager* dataManager = nullptr;
+  int result = 0;
+  try {
+    std::lock_guard lock(TableStorageLock());
+    dataManager = qvGetDataManager(tableName_, manager_);
+    link_ = TDatasetLink{};
+    link_.readOnly = readOnly_;
+    link_.inMemory = inMemory_;
+    link_.password = password_;
+    link_.caching = CacheEnabled;
+    result = dataManager->ConnectDataset(&link_);
+  } catch (...) {
+    if (dataManager != nullptr && dataManager->IsOpen() == false) qvReleaseDataManager(dataManager);
+    manager_->DetachCursor(this);
+    throw;
+  }
+  if (result != 0) {
+    if (!dataManager->IsOpen()) qvReleaseDataManager(dataManager);
+    manager_->DetachCursor(this);
+    const std::string table = "TVelaDataset.OpenTable - table \"" + tableName_;
+    switch (result) {
+      case -1: Fail(table + "\" does not exist.");
+      case -3: Fail("TVelaDataset.OpenTable - invalid password.");
+      case -4: Fail(table + "\" does not exist or some files of table are missed or locked.");
+      case -5: Fail(table + "\" has a corrupted blob headers.");
+      default: Fail("TVelaDataset.OpenTable - error.");
+    }
+  }
+  if (link_.readOnly) readOnly_ = true;
+  dataManager_ = dataManager;
+}
+
+void TVelaDataset::ReleaseTableStorage() {
+  TVelaDataManager* dataManager = dataManager_;
+  dataManager_ = nullptr;
+  if (dataManager != nullptr && dataManager->DisconnectDataset(&link_)) qvReleaseDataManager(dataManager);
+}
+
+void TVelaDataset::DetachTable() {
+  try {
+    ReleaseTableStorage();
+  } catch (...) {
+    if (manager_ != nullptr) manager_->DetachCursor(this);
+    tableOpened_ = false;
+    throw;
+  }
+  if (manager_ != nullptr) manager_->DetachCursor(this);
+  tableOpened_ = false;
+}
+
+void TVelaDataset::InternalClose() {
+  SessionGuard guard(*this);
+  try {
+    DetachTable();
+  } catch (...) {
+    visible_.clear();
+    position_ = -1;
+    ReleaseDatabase(hrOpen);
+    throw;
+  }
+  visible_.clear();
+  position_ = -1;
+  ReleaseDatabase(hrOpen);
+}
+
+void TVelaDataset::InternalInitFieldDefs() {
+  const TTableHeader& header = dataManager_->Header();
+  for (const TFieldHeader& field : dataManager_->Fields()) {
+    int size = 0;
+    if (field.type == ftString) size = field.size - 1;
+    if (field.type == ftWideString) size = field.size - 2;
+    if (field.type == ftBytes) size = field.size;
+    FieldDefs().Add(field.name, static_cast<TFieldType>(field.type), size, field.required);
+  }
+  if (!header.autoIncName.empty()) FieldDefs().Add(header.autoIncName, ftAutoInc);
+}
+
+// --- Indexes
+
+void TVelaDataset::FillIndexDefs() {
+  indexDefs_.clear();
+  const TTableHeader& header = dataManager_->Header();
+  const auto& fields = dataManager_->Fields();
+  auto nameOf = [&](int32_t fieldNo) {
+    if (fieldNo == kIdFieldNo) return header.autoIncName;
+    return fieldNo >= 0 && fieldNo < static_cast<int32_t>(fields.size()) ? fields[static_cast<size_t>(fieldNo)].name
+                                                                         : std::string();
+  };
+  for (int i = 0; i < dataManager_->IndexCount(); ++i) {
+    const IndexHeaderType& index = dataManager_->IndexHeader(i);
+    TIndexDef def;
+    def.name = index.name;
+    bool allCi = !index.fieldNos.empty(), allDesc = !index.fieldNos.empty();
+    for (size_t k = 0; k < index.fieldNos.size(); ++k) {
+      const std::string name = nameOf(index.fieldNos[k]);
+      def.fields += (k == 0 ? "" : ";") + name;
+      if (index.CaseInsensitive(k)) {
+        def.caseInsFields += (def.caseInsFields.empty() ? "" : ";") + name;
+      } else {
+        allCi = false;
+      }
+      if (!index.Ascending(k)) {
+        def.descFields += (def.descFields.empty() ? "" : ";") + name;
+      } else {
+        allDesc = false;
+      }
+    }
+    if (allCi) def.options |= ixCaseInsensitive;
+    if (allDesc) def.options |= ixDescending;
+    if (index.options & ixPrimary) def.options |= ixPrimary;
+    bool idFirst = !index.fieldNos.empty() && index.fieldNos[0] == kIdFieldNo;
+    if ((index.options & ixUnique) && (header.autoIncMarker == kMarkerDefined || !idFirst)) def.options |= ixUnique;
+    indexDefs_.push_back(def);
+  }
+}
+
+int TVelaDataset::IndexNumberOf(const std::string& name) const {
+  for (int i = 0; i < dataManager_->IndexCount(); ++i)
+    if (SameTextAscii(dataManager_->IndexHeader(i).name, name)) return i;
+  return -1;
+}
+
+void TVelaDataset::SelectIndexAtOpen() {
+  indexNo_ = dataManager_->IndexCount() > 0 ? 0 : -1;
+  if (indexName_.empty()) return;
+  int number = IndexNumberOf(indexName_);
+  if (number < 0) Fail("TVelaDataSet.InternalOpen - Invalid index name '" + indexName_ + "'");
+  indexNo_ = number;
+}
+
+void TVelaDataset::SetIndexName(const std::string& name) {
+  SessionGuard guard(*this);
+  const std::string previous = indexName_;
+  indexName_ = name;
+  if (!Active()) return;
+  if (indexNo_ >= 0 && SameTextAscii(dataManager_->IndexHeader(indexNo_).name, name)) return;
+  if (dataManager_->IndexCount() == 0) {
+    indexName_ = previous;
+    Fail("Error in TVelaDataSet.OpenIndex - empty index header list.");
+  }
+  int number = name.empty() ? 0 : IndexNumberOf(name);
+  if (number < 0) {
+    indexName_ = previous;
+    Fail("Error in TVelaDataSet.OpenIndex - index \"" + name + "\" not found!");
+  }
+  CheckBrowseMode();
+  if (!IsEmpty()) InternalSetToRecord(ActiveBuffer());
+  indexNo_ = number;
+  BuildVisibleList();
+  Resync(0);
+}
+
+// --- The visible list
+
+void TVelaDataset::BuildVisibleList() {
+  if (deferral_ > 0 || dataManager_ == nullptr) return;
+  int32_t currentId = -1;
+  if (position_ >= 0 && position_ < static_cast<int>(visible_.size())) {
+    int32_t r = visible_[static_cast<size_t>(position_)];
+    if (r < dataManager_->RecordCount()) currentId = IdOf(reinterpret_cast<const std::uint8_t*>(dataManager_->GetRecord(r)), idOffset_);
+  }
+  const int32_t count = dataManager_->RecordCount();
+  if (indexNo_ >= 0) {
+    visible_ = dataManager_->IndexList(indexNo_);
+  } else {
+    visible_.resize(static_cast<size_t>(count));
+    for (int32_t r = 0; r < count; ++r) visible_[static_cast<size_t>(r)] = r;
+  }
+  position_ = -1;
+  if (currentId >= 0) {
+    for (size_t i = 0; i < visible_.size(); ++i) {
+      if (RecordIdAt(static_cast<int>(i)) == currentId) {
+        position_ = static_cast<int>(i);
+        break;
+      }
+    }
+  }
+  changeSnapshot_ = dataManager_->Header().changeCounter;
+}
+
+void TVelaDataset::RebuildIfStale() {
+  if (deferral_ == 0 && dataManager_ != nullptr && changeSnapshot_ != dataManager_->Header().changeCounter)
+    BuildVisibleList();
+}
+
+int32_t TVelaDataset::IdOf(const std::uint8_t* image, int idOffset) {
+  int32_t id = 0;
+  std::memcpy(&id, image + idOffset, 4);
+  return id;
+}
+
+int32_t TVelaDataset::RecordIdAt(int position) {
+  int32_t r = visible_[static_cast<size_t>(position)];
+  return IdOf(reinterpret_cast<const std::uint8_t*>(dataManager_->GetRecord(r)), idOffset_);
+}
+
+int TVelaDataset::PositionOfId(int32_t id) {
+  const int count = static_cast<int>(visible_.size());
+  if (position_ >= 0 && position_ < count && RecordIdAt(position_) == id) return position_;
+  for (int i = 0; i < count; ++i)
+    if (RecordIdAt(i) == id) return i;
+  return -1;
+}
+
+int TVelaDataset::PositionOfRecord(int32_t r) {
+  if (indexNo_ >= 0 && static_cast<int32_t>(visible_.size()) == dataManager_->RecordCount()) {
+    return dataManager_->FindRecord(indexNo_, r);
+  }
+  auto it = std::find(visible_.begin(), visible_.end(), r);
+  return it == visible_.end() ? -1 : static_cast<int>(it - visible_.begin());
+}
+
+int32_t TVelaDataset::BufferId(TRecordBuffer buffer) const {
+  int32_t id = 0;
+  std::memcpy(&id, buffer + recordSize_, 4);
+  return id;
+}
+
+bool TVelaDataset::IsNullBit(const std::uint8_t* buffer, int fieldIndex) const {
+  return (buffer[nullMapOffset_ + fieldIndex / 8] >> (fieldIndex % 8)) & 1;
+}
+
+void TVelaDataset::SetNullBit(std::uint8_t* buffer, int fieldIndex, bool isNull) const {
+  std::uint8_t& byte = buffer[nullMapOffset_ + fieldIndex / 8];
+  const auto bit = static_cast<std::uint8_t>(1u << (fieldIndex % 8));
+  byte = static_cast<std::uint8_t>(isNull ? byte | bit : byte & ~bit);
+}
+
+// --- Record buffers and navigation
+
+TRecordBuffer TVelaDataset::AllocRecordBuffer() {
+  return new std::uint8_t[static_cast<size_t>(recordSize_ + kBookmarkArea + CalcFieldsSize())]();
+}
+
+void TVelaDataset::FreeRecordBuffer(TRecordBuffer& buffer) {
+  delete[] buffer;
+  buffer = nullptr;
+}
+
+TGetResult TVelaDataset::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) {
+  SessionGuard guard(*this);
+  if (!tableOpened_) Fail("Error in TVelaDataSet.GetRecord - no table was opened.");
+  RebuildIfStale();
+  const int count = static_cast<int>(visible_.size());
+  auto failure = [&](TGetResult result) {
+    if (doCheck && result == grError) Fail("TVelaDataSet.GetRecord - No records");
+    return result;
+  };
+  if (count == 0) return failure(mode == gmPrior ? grBOF : mode == gmNext ? grEOF : grError);
+  if (ActiveBuffer() != nullptr && BufferRecordCount() > 0) {
+    int32_t id = pendingId_ != 0 ? pendingId_ : BufferId(ActiveBuffer());
+    pendingId_ = 0;
+    if (id <= dataManager_->Header().highestAutoInc) {
+      int found = PositionOfId(id);
+      if (found >= 0) position_ = found;
+    } else {
+      position_ = count;
+    }
+  }
+  while (true) {
+    if (mode == gmNext) {
+      if (position_ >= count - 1) {
+        position_ = count;
+        return grEOF;
+      }
+      ++position_;
+    } else if (mode == gmPrior) {
+      if (position_ <= 0) {
+        position_ = -1;
+        return grBOF;
+      }
+      --position_;
+    } else if (position_ < 0 || position_ >= count) {
+      return failure(grError);
+    }
+    const char* image = dataManager_->GetRecord(visible_[static_cast<size_t>(position_)]);
+    std::memset(buffer, 0, static_cast<size_t>(recordSize_ + kBookmarkArea));
+    std::memcpy(buffer, image, static_cast<size_t>(recordSize_));
+    std::memcpy(buffer + recordSize_, buffer + idOffset_, 4);
+    buffer[recordSize_ + 4] = bfCurrent;
+    GetCalcFields(buffer);
+    if (FilterRecord(buffer)) return grOK;
+    if (mode == gmCurrent) return failure(grError);
+  }
+}
+
+void TVelaDataset::InternalLast() {
+  SessionGuard guard(*this);
+  RebuildIfStale();
+  position_ = static_cast<int>(visible_.size());
+}
+
+void TVelaDataset::InternalSetToRecord(TRecordBuffer buffer) {
+  SessionGuard guard(*this);
+  RebuildIfStale();
+  int found = PositionOfId(BufferId(buffer));
+  if (found >= 0) position_ = found;
+}
+
+void TVelaDataset::InternalGotoBookmark(const std::uint8_t* bookmark) {
+  SessionGuard guard(*this);
+  RebuildIfStale();
+  int32_t id = 0;
+  std::memcpy(&id, bookmark, 4);
+  pendingId_ = id;
+  position_ = std::min(PositionOfId(id), static_cast<int>(visible_.size()) - 1);
+}
+
+void TVelaDataset::GetBookmarkData(TRecordBuffer buffer, std::uint8_t* data) {
+  std::memcpy(data, buffer + recordSize_, kBookmarkArea);
+}
+
+void TVelaDataset::SetBookmarkData(TRecordBuffer buffer, const std::uint8_t* data) {
+  std::memcpy(buffer + recordSize_, data, 4);
+}
+
+TBookmarkFlag TVelaDataset::GetBookmarkFlag(TRecordBuffer buffer) {
+  return static_cast<TBookmarkFlag>(buffer[recordSize_ + 4]);
+}
+
+void TVelaDataset::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) {
+  buffer[recordSize_ + 4] = static_cast<std::uint8_t>(flag);
+}
+
+int TVelaDataset::CompareBookmarkData(const std::uint8_t* first, const std::uint8_t* second) {
+  int32_t a = 0, b = 0;
+  std::memcpy(&a, first, 4);
+  std::memcpy(&b, second, 4);
+  if (a == b) return 0;
+  SessionGuard guard(*this);
+  RebuildIfStale();
+  return PositionOfId(a) > PositionOfId(b) ? 1 : -1;
+}
+
+bool TVelaDataset::BookmarkValid(const TBookmark& bookmark) {
+  if (bookmark.size() < 4 || !tableOpened_) return false;
+  SessionGuard guard(*this);
+  RebuildIfStale();
+  int32_t id = 0;
+  std::memcpy(&id, bookmark.data(), 4);
+  return PositionOfId(id) >= 0;
+}
+
+// --- Counting
+
+int TVelaDataset::GetRecordCount() {
+  SessionGuard guard(*this);
+  if (!tableOpened_) Fail("Error in TVelaDataSet.GetRecordCount - no table was opened.");
+  RebuildIfStale();
+  return static_cast<int>(visible_.size());
+}
+
+int TVelaDataset::GetRecNo() {
+  SessionGuard guard(*this);
+  if (!tableOpened_) Fail("Error in TVelaDataSet.GetRecNo - no table was opened.");
+  RebuildIfStale();
+  if (visible_.empty()) return 0;
+  TRecordBuffer active = ActiveBuffer();
+  if (active == nullptr) return 1;
+  int found = PositionOfId(BufferId(active));
+  if (found >= 0) return found + 1;
+  return State() == dsInsert ? dataManager_->RecordCount() + 1 : 0;
+}
+
+void TVelaDataset::SetRecNo(int value) {
+  SessionGuard guard(*this);
+  if (!tableOpened_) Fail("Error in TVelaDataSet.SetRecNo - no table was opened.");
+  RebuildIfStale();
+  if (dataManager_->RecordCount() == 0 || value < 1 || value > dataManager_->RecordCount() || !Active() ||
+      value == GetRecNo())
+    return;
+  CheckBrowseMode();
+  DoBeforeScroll();
+  position_ = std::min(value, static_cast<int>(visible_.size())) - 1;
+  if (Filtered() && OnFilterRecord) {
+    TRecordBuffer probe = AllocRecordBuffer();
+    const char* image = dataManager_->GetRecord(visible_[static_cast<size_t>(position_)]);
+    std::memcpy(probe, image, static_cast<size_t>(recordSize_));
+    bool accepted = FilterRecord(probe);
+    FreeRecordBuffer(probe);
+    if (!accepted) {
+      First();
+      for (int i = 1; i < value && !Eof(); ++i) Next();
+      DoAfterScroll();
+      return;
+    }
+  }
+  pendingId_ = RecordIdAt(position_);
+  Resync(rmCenter);
+  DoAfterScroll();
+}
+
+// --- Field data
+
+bool TVelaDataset::GetFieldData(const TField& field, void* destination) {
+  SessionGuard guard(*this);
+  TRecordBuffer buffer = StateBuffer();
+  if (buffer == nullptr) return false;
+  if (field.Calculated()) {
+    const std::uint8_t* slot = buffer + recordSize_ + kBookmarkArea + field.Offset();
+    if (slot[0] == 0) return false;
+    std::memcpy(destination, slot + 1, static_cast<size_t>(field.DataSize()));
+    return true;
+  }
+  const int index = field.FieldNo() - 1;
+  if (field.DataType() == ftAutoInc && index == fieldCount_) {
+    std::memcpy(destination, buffer + idOffset_, 4);
+    return true;
+  }
+  if (index < 0 || index >= fieldCount_)
+    Fail("Error in TVelaDataSet.GetFieldData - FieldNo=." + std::to_string(field.FieldNo()) + " 0 pointer!");
+  if (IsNullBit(buffer, index)) return false;
+  if (IsBlobFieldType(field.DataType())) return true;
+  const TFieldHeader& header = dataManager_->Fields()[static_cast<size_t>(index)];
+  const std::uint8_t* slot = buffer + dataManager_->Layout().fieldOffsets[static_cast<size_t>(index)];
+  const auto size = static_cast<size_t>(std::min(field.DataSize(), static_cast<int>(header.size)));
+  std::memcpy(destination, slot, size);
+  if (field.DataType() == ftDate) {
+    int32_t day = 0;
+    std::memcpy(&day, slot, 4);
+    if (DateCodec::IsNullDateField(day)) return false;
+  }
+  if (field.DataType() == ftDateTime) {
+    double milliseconds = 0;
+    std::memcpy(&milliseconds, slot, 8);
+    if (DateCodec::IsNullDateTimeField(milliseconds)) return false;
+  }
+  return true;
+}
+
+void TVelaDataset::SetFieldData(TField& field, const void* source) {
+  SessionGuard guard(*this);
+  const TDataSetState state = State();
+  if (state != dsEdit && state != dsInsert && state != dsCalcFields && state != dsFilter && state != dsNewValue &&
+      state != dsInternalCalc)
+    throw VTblException(1085, "", Name());
+  TRecordBuffer buffer = StateBuffer();
+  if (buffer == nullptr) throw VTblException(1085, "", Name());
+  const auto dataSize = static_cast<size_t>(field.DataSize());
+  if (field.Calculated()) {
+    std::uint8_t* slot = buffer + recordSize_ + kBookmarkArea + field.Offset();
+    slot[0] = source != nullptr;
+    if (source != nullptr) std::memcpy(slot + 1, source, dataSize);
+  } else {
+    const int index = field.FieldNo() - 1;
+    if (index > fieldCount_) Fail("Error in TVelaDataSet.SetFieldData - FieldNo > fieldCount.");
+    if (field.DataType() == ftAutoInc && index == fieldCount_) return;
+    if (index < 0)
+      Fail("Error in TVelaDataSet.SetFieldData - FieldNo=." + std::to_string(field.FieldNo()) + " 0 pointer!");
+    const TFieldHeader& header = dataManager_->Fields()[static_cast<size_t>(index)];
+    const auto slotSize = static_cast<size_t>(header.size);
+    std::uint8_t* slot = buffer + dataManager_->Layout().fieldOffsets[static_cast<size_t>(index)];
+    bool isNull = source == nullptr;
+    const auto* bytes = static_cast<const std::uint8_t*>(source);
+    if (!isNull) {
+      switch (field.DataType()) {
+        case ftString: isNull = bytes[0] == 0; break;
+        case ftWideString: isNull = bytes[0] == 0 && bytes[1] == 0; break;
+        case ftDate: {
+          int32_t day = 0;
+          std::memcpy(&day, bytes, 4);
+          isNull = day == 0;
+          break;
+        }
+        case ftDateTime: {
+          double milliseconds = 0;
+          std::memcpy(&milliseconds, bytes, 8);
+          isNull = DateCodec::IsNullDateTimeField(milliseconds);
+          break;
+        }
+        default: break;
+      }
+    }
+    SetNullBit(buffer, index, isNull);
+    if (!IsBlobFieldType(field.DataType())) {
+      std::memset(slot, 0, slotSize);
+      if (!isNull) {
+        if (field.DataType() == ftString) {
+          const size_t n = strnlen(reinterpret_cast<const char*>(bytes), slotSize - 1);
+          std::memcpy(slot, bytes, n);
+        } else if (field.DataType() == ftWideString) {
+          size_t n = 0;
+          while (n + 1 < dataSize && n + 2 <= slotSize - 2 && (bytes[n] != 0 || bytes[n + 1] != 0)) n += 2;
+          std::memcpy(slot, bytes, n);
+        } else {
+          std::memcpy(slot, bytes, std::min(dataSize, slotSize));
+        }
+      }
+    }
+  }
+  if (state != dsCalcFields && state != dsFilter && state != dsNewValue) FieldChanged(field);
+}
+
+void TVelaDataset::ClearCalcFields(TRecordBuffer buffer) {
+  std::memset(buffer + recordSize_ + kBookmarkArea, 0, static_cast<size_t>(CalcFieldsSize()));
+}
+
+// --- Editing
+
+void TVelaDataset::InternalInitRecord(TRecordBuffer buffer) {
+  std::vector<char> fresh = dataManager_->NewRecordBuffer();
+  std::memset(buffer, 0, static_cast<size_t>(recordSize_ + kBookmarkArea));
+  std::memcpy(buffer, fresh.data(), std::min(fresh.size(), static_cast<size_t>(recordSize_)));
+  std::memcpy(buffer + recordSize_, buffer + idOffset_, 4);
+}
+
+void TVelaDataset::CheckRequired(const std::uint8_t* buffer) const {
+  const auto& fields = dataManager_->Fields();
+  for (int i = 0; i < fieldCount_; ++i)
+    if (fields[static_cast<size_t>(i)].required && IsNullBit(buffer, i))
+      Fail("Field '" + fields[static_cast<size_t>(i)].name + "' must have a value");
+}
+
+void TVelaDataset::CheckUniqueKeys(std::uint8_t* buffer, const char* operation, bool onlyUnique) {
+  const char* record = reinterpret_cast<const char*>(buffer);
+  for (int i = 0; i < dataManager_->IndexCount(); ++i) {
+    const IndexHeaderType& index = dataManager_->IndexHeader(i);
+    const uint8_t wanted = onlyUnique ? ixUnique : (ixUnique | ixPrimary);
+    if ((index.options & wanted) == 0) continue;
+    int32_t p = dataManager_->FindKey(i, record);
+    if (p < 0 || p >= dataManager_->RecordCount()) continue;
+    const char* found = dataManager_->GetRecord(dataManager_->IndexEntry(i, p));
+    if (dataManager_->CompareRecords(i, found, record) != 0) continue;
+    const bool idIndex = index.fieldNos.size() == 1 && index.fieldNos[0] == kIdFieldNo;
+    if (idIndex && inserting_) {
+      int32_t id = dataManager_->Header().highestAutoInc + 1;
+      std::memcpy(buffer + idOffset_, &id, 4);
+      std::memcpy(buffer + recordSize_, &id, 4);
+      continue;
+    }
+    if (IdOf(reinterpret_cast<const std::uint8_t*>(found), idOffset_) != IdOf(buffer, idOffset_))
+      throw EDatabaseError(std::string("TVelaDataSet.") + operation + " - key violation.\r\nTable name = \"" +
+                           tableName_ + "\".\r\nUnique index name = \"" + index.name + "\".");
+  }
+}
+
+void TVelaDataset::StoreInserted(const std::uint8_t* buffer) {
+  const char* record = reinterpret_cast<const char*>(buffer);
+  if (dataManager_->HasBlobs()) dataManager_->qvAddBLOBRecord();
+  int32_t p = dataManager_->qvAppendRecord(record, indexNo_);
+  const int32_t r = dataManager_->RecordCount() - 1;
+  if (p < 0 || p > static_cast<int32_t>(visible_.size())) p = static_cast<int32_t>(visible_.size());
+  visible_.insert(visible_.begin() + p, r);
+  position_ = p;
+}
+
+void TVelaDataset::StoreEdited(const std::uint8_t* buffer) {
+  const char* record = reinterpret_cast<const char*>(buffer);
+  int old = PositionOfId(IdOf(buffer, idOffset_));
+  if (old < 0) Fail("Error in TVelaDataSet.InternalPost - record not found.");
+  const int32_t r = visible_[static_cast<size_t>(old)];
+  int32_t p = dataManager_->qvUpdateRecord(record, indexNo_, r);
+  if (p < 0) return;
+  visible_.erase(visible_.begin() + old);
+  p = std::min<int32_t>(p, static_cast<int32_t>(visible_.size()));
+  visible_.insert(visible_.begin() + p, r);
+  position_ = p;
+}
+
+void TVelaDataset::InternalPost() {
+  SessionGuard guard(*this);
+  if (readOnly_) Fail("Error in TVelaDataSet.InternalPost - table is read only.");
+  if (!tableOpened_) Fail("Error in TVelaDataSet.InternalPost - table is not open.");
+  if (State() != dsEdit && State() != dsInsert) Fail("Error in TVelaDataSet.InternalPost - invalid state.");
+  TRecordBuffer buffer = ActiveBuffer();
+  if (buffer == nullptr) Fail("Error in TVelaDataSet.InternalPost - 0 pointer to buffer.");
+  RebuildIfStale();
+  position_ = std::clamp(position_, -1, static_cast<int>(visible_.size()) - 1);
+  CheckRequired(buffer);
+  std::vector<std::uint8_t> saved(buffer, buffer + recordSize_ + kBookmarkArea);
+  try {
+    CheckUniqueKeys(buffer, "InternalPost", false);
+    pendingId_ = IdOf(buffer, idOffset_);
+    dataManager_->SetAutoFlush(false);
+    try {
+      if (State() == dsInsert) {
+        StoreInserted(buffer);
+      } else {
+        StoreEdited(buffer);
+      }
+    } catch (...) {
+      dataManager_->SetAutoFlush(true);
+      dataManager_->FlushBuffers();
+      throw;
+    }
+    dataManager_->SetAutoFlush(true);
+    dataManager_->FlushBuffers();
+  } catch (...) {
+    std::memcpy(buffer, saved.data(), saved.size());
+    pendingId_ = 0;
+    BuildVisibleList();
+    throw;
+  }
+  inserting_ = false;
+  changeSnapshot_ = dataManager_->Header().changeCounter;
+}
+
+void TVelaDataset::InternalAddRecord(TRecordBuffer buffer) {
+  SessionGuard guard(*this);
+  if (buffer == nullptr) Fail("Error in TVelaDataSet.InternalAddRecord - 0 pointer to Buffer.");
+  if (readOnly_) Fail("Error in TVelaDataSet.InternalAddRecord - table is read only.");
+  if (!tableOpened_) Fail("Error in TVelaDataSet.InternalPost - table is not open.");
+  RebuildIfStale();
+  CheckRequired(buffer);
+  CheckUniqueKeys(buffer, "InternalAddRecord", true);
+  pendingId_ = IdOf(buffer, idOffset_);
+  dataManager_->SetAutoFlush(false);
+  try {
+    StoreInserted(buffer);
+  } catch (...) {
+    dataManager_->SetAutoFlush(true);
+    dataManager_->FlushBuffers();
+    throw;
+  }
+  dataManager_->SetAutoFlush(true);
+  dataManager_->FlushBuffers();
+  changeSnapshot_ = dataManager_->Header().changeCounter;
+}
+
+void TVelaDataset::InternalDelete() {
+  SessionGuard guard(*this);
+  if (readOnly_) Fail("Error in TVelaDataSet.InternalDelete - table is read only.");
+  if (!tableOpened_) Fail("Error in TVelaDataSet.InternalDelete - table is not open.");
+  RebuildIfStale();
+  if (visible_.empty()) Fail("Error in TVelaDataSet.InternalDelete - no records in table.");
+  position_ = std::clamp(position_, 0, static_cast<int>(visible_.size()) - 1);
+  const int32_t r = visible_[static_cast<size_t>(position_)];
+  const int32_t last = dataManager_->RecordCount() - 1;
+  // The BLOB row goes the way of the record: freed, and the last row moved
+  // into its slot.
+  if (dataManager_->HasBlobs()) dataManager_->qvDeleteBLOBRecord(r);
+  dataManager_->qvDeleteRecord(indexNo_, r);
+  visible_.erase(visible_.begin() + position_);
+  if (r != last) std::replace(visible_.begin(), visible_.end(), last, r);
+  position_ = std::min(position_, static_cast<int>(visible_.size()) - 1);
+  changeSnapshot_ = dataManager_->Header().changeCounter;
+}
+
+}  // namespace ombrel::engine

@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cursor_fixture.h"
+#include "engine/access/database_error.h"
+#include "engine/access/date_codec.h"
+#include "engine/access/vela_database_manager.h"
+#include "engine/table/vela_data_manager.h"
+#include "engine/table/vtbl_exception.h"
+
+namespace ombrel::engine::test {
+namespace {
+
+constexpr double kDay = 40179;  // 1 January 2010
+
+std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+std::vector<std::string> Texts(TVelaTable& table) {
+  std::vector<std::string> texts;
+  for (table.First(); !table.Eof(); table.Next()) texts.push_back(table.FieldByName("texte").AsString());
+  return texts;
+}
+
+class CursorTest : public ::testing::Test {
+ protected:
+  AgendaFiles files;
+};
+
+TEST_F(CursorTest, ThreeCursorsShareStorageAndSeeEachOthersPosts) {
+  TVelaTable a, b, c;
+  OpenOn(a, "TACHE", "ind_heure_texte");
+  OpenOn(b, "TACHE", "ind_heure_texte");
+  OpenOn(c, "TACHE");
+  EXPECT_EQ(a.DataManager(), b.DataManager());
+  EXPECT_EQ(a.DataManager(), c.DataManager());
+  AppendTask(a, kDay, 0.5, "midi");
+  b.First();
+  EXPECT_FALSE(b.Eof());
+  EXPECT_EQ(b.FieldByName("texte").AsString(), "midi");
+  AppendTask(a, kDay, 0.25, "matin");
+  c.Next();  // c stood before its first record: the change shows at once
+  EXPECT_EQ(c.RecordCount(), 2);
+  EXPECT_EQ(Texts(b), (std::vector<std::string>{"matin", "midi"}));
+}
+
+TEST_F(CursorTest, CurrentRecordKeptWhenAnotherCursorInsertsBeforeIt) {
+  TVelaTable a, b;
+  OpenOn(a, "TACHE", "ind_heure_texte");
+  AppendTask(a, kDay, 0.5, "b");
+  AppendTask(a, kDay, 0.7, "c");
+  OpenOn(b, "TACHE", "ind_heure_texte");
+  b.First();
+  b.Next();
+  ASSERT_EQ(b.FieldByName("texte").AsString(), "c");
+  AppendTask(a, kDay, 0.1, "a");
+  b.Prior();
+  EXPECT_EQ(b.FieldByName("texte").AsString(), "b");
+}
+
+TEST_F(CursorTest, FieldNullRules) {
+  TVelaTable table;
+  OpenOn(table, "JOUR");
+  table.Append();
+  table.FieldByName("quand").SetAsDateTime(kDay);
+  table.FieldByName("titre").SetAsString("");
+  EXPECT_TRUE(table.FieldByName("titre").IsNull());
+  table.Post();
+  EXPECT_TRUE(table.FieldByName("titre").IsNull());
+  EXPECT_TRUE(table.FieldByName("ferie").IsNull());
+
+  // A stored day number 0 reads as NULL.
+  table.Edit();
+  table.FieldByName("quand").SetAsDateTime(DateCodec::FromDateTimeField(0));
+  EXPECT_TRUE(table.FieldByName("quand").IsNull());
+  table.Cancel();
+  EXPECT_EQ(table.FieldByName("quand").AsDateTime(), kDay);
+  // Writing outside edit and insert raises code 1085.
+  table.SetName("tableJour");
+  EXPECT_EQ(MessageOf([&] { table.FieldByName("ferie").SetAsInteger(1); }),
+            "tableJour: Dataset not in edit or insert mode - Native error: 01085");
+}
+
+TEST_F(CursorTest, RequiredFieldLeftEmptyFailsAtPost) {
+  TVelaTable creator;
+  creator.SetDatabaseName("CLD");
+  creator.SetTableName("NOTE");
+  creator.FieldDefs().Add("texte", ftString, 20, true);
+  creator.CreateTable();
+  TVelaTable table;
+  OpenOn(table, "NOTE");
+  table.Append();
+  table.FieldByName("texte").SetAsString("");
+  EXPECT_EQ(MessageOf([&] { table.Post(); }), "Field 'texte' must have a value");
+  EXPECT_EQ(table.State(), dsInsert);
+  table.FieldByName("texte").SetAsString("x");
+  table.Post();
+  EXPECT_EQ(table.RecordCount(), 1);
+}
+
+TEST_F(CursorTest, UniqueIndexRefusesRepeatedKey) {
+  TVelaTable table;
+  OpenOn(table, "JOUR", "ind_quand");
+  table.Append();
+  table.FieldByName("quand").SetAsDateTime(kDay);
+  table.Post();
+  table.Append();
+  table.FieldByName("quand").SetAsDateTime(kDay);
+  try {
+    table.Post();
+    FAIL() << "repeated key posted";
+  } catch (const EDatabaseError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "TVelaDataSet.InternalPost - key violation.\r\nTable name = \"JOUR\".\r\n"
+              "Unique index name = \"ind_quand\".");
+  }
+  EXPECT_EQ(table.State(), dsInsert);
+  table.Cancel();
+  EXPECT_EQ(table.RecordCount(), 1);
+  // Editing a record without changing its key is no violation.
+  table.Edit();
+  table.FieldByName("titre").SetAsString("Nouvel an");
+  table.Post();
+  EXPECT_EQ(table.FieldByName("titre").AsString(), "Nouvel an");
+}
+
+TEST_F(CursorTest, DeletingOnlyVisibleRecordLeavesEndOfData) {
+  TVelaTable table;
+  OpenOn(table, "TACHE", "ind_heure_texte");
+  AppendTask(table, kDay, 0.5, "seule");
+  table.Delete();
+  EXPECT_TRUE(table.Eof());
+  EXPECT_TRUE(table.IsEmpty());
+  EXPECT_EQ(table.Position(), -1);
+  EXPECT_EQ(table.RecordCount(), 0);
+}
+
+TEST_F(CursorTest, DeleteMovesLastRecordAndStandsOnFollowingRow) {
+  TVelaTable table;
+  OpenOn(table, "TACHE", "ind_heure_texte");
+  for (const char* text : {"a", "b", "c", "d"}) AppendTask(table, kDay, 0.5, text);
+  table.First();
+  table.Next();  // "b", physical record 1; "d" is the last physical record
+  table.Delete();
+  EXPECT_EQ(table.FieldByName("texte").AsString(), "c");
+  EXPECT_EQ(Texts(table), (std::vector<std::string>{"a", "c", "d"}));
+  table.Last();
+  table.Delete();
+  EXPECT_EQ(table.FieldByName("texte").AsString(), "c");
+}
+
+TEST_F(CursorTest, RecordCountIgnoresOnFilterRecord) {
+  TVelaTable table;
+  OpenOn(table, "TACHE", "ind_heure_texte");
+  for (int i = 0; i < 5; ++i) AppendTask(table, kDay + i % 2, 0.1 * i, "t" + std::to_string(i));
+  table.OnFilterRecord = [](TDataSet& dataSet, bool& accept) {
+    accept = dataSet.FieldByName("quand").AsDateTime() == kDay;
+  };
+  table.SetFiltered(true);
+  EXPECT_EQ(table.RecordCount(), 5);
+  EXPECT_EQ(Texts(table), (std::vector<std::string>{"t0", "t2", "t4"}));
+}
+
+TEST_F(CursorTest, ReadOnlySpreadsFromFirstCursorOfStore) {
+  TVelaTable first, second;
+  first.SetReadOnly(true);
+  OpenOn(first, "TACHE");
+  OpenOn(second, "JOUR");
+  EXPECT_TRUE(second.ReadOnly());
+  EXPECT_FALSE(second.CanModify());
+  EXPECT_THROW(second.Append(), EDatabaseError);
+}
+
+TEST_F(CursorTest, OpenErrors) {
+  TVelaTable table;
+  table.SetDatabaseName("CLD");
+  table.SetTableName("ABSENT");
+  EXPECT_EQ(MessageOf([&] { table.Open(); }), "TVelaDataset.OpenTable - table \"ABSENT\" does not exist.");
+  EXPECT_FALSE(table.Active());
+  table.SetTableName("TACHE");
+  table.SetIndexName("nope");
+  EXPECT_EQ(MessageOf([&] { table.Open(); }), "TVelaDataSet.InternalOpen - Invalid index name 'nope'");
+  EXPECT_FALSE(table.Active());
+  EXPECT_EQ(qvFindDataManager("TACHE", files.database.Manager()), nullptr);
+}
+
+TEST_F(CursorTest, IndexNameSelectsOrderAndKeepsCurrentRecord) {
+  TVelaTable table;
+  OpenOn(table, "TACHE");
+  AppendTask(table, kDay, 0.9, "z");
+  AppendTask(table, kDay, 0.1, "y");
+  ASSERT_EQ(table.IndexDefs().size(), 2u);  // the id index, then ind_heure_texte
+  EXPECT_EQ(table.IndexDefs()[0].fields, "id");
+  EXPECT_EQ(table.IndexDefs()[1].fields, "heure;texte");
+  EXPECT_EQ(Texts(table), (std::vector<std::string>{"z", "y"}));
+  table.SetIndexName("IND_HEURE_TEXTE");
+  EXPECT_EQ(table.FieldByName("texte").AsString(), "y");
+  EXPECT_EQ(Texts(table), (std::vector<std::string>{"y", "z"}));
+  EXPECT_EQ(MessageOf([&] { table.SetIndexName("autre"); }),
+            "Error in TVelaDataSet.OpenIndex - index \"autre\" not found!");
+  EXPECT_EQ(table.IndexName(), "IND_HEURE_TEXTE");
+}
+
+TEST_F(CursorTest, BookmarksAndRecordNumbers) {
+  TVelaTable table;
+  OpenOn(table, "TACHE", "ind_heure_texte");
+  for (const char* text : {"a", "b", "c"}) AppendTask(table, kDay, 0.5, text);
+  table.First();
+  TBookmark first = table.GetBookmark();
+  table.Last();
+  TBookmark last = table.GetBookmark();
+  EXPECT_EQ(table.RecNo(), 3);
+  EXPECT_EQ(table.CompareBookmarks(first, last), -1);
+  EXPECT_EQ(table.CompareBookmarks(last, first), 1);
+  table.GotoBookmark(first);
+  EXPECT_EQ(table.FieldByName("texte").AsString(), "a");
+  table.SetRecNo(2);
+  EXPECT_EQ(table.FieldByName("texte").AsString(), "b");
+  table.Delete();
+  EXPECT_TRUE(table.BookmarkValid(first));
+  table.GotoBookmark(first);
+  table.Delete();
+  EXPECT_FALSE(table.BookmarkValid(first));
+}
+
+TEST_F(CursorTest, TableOperations) {
+  TVelaTable table;
+  table.SetDatabaseName("CLD");
+  table.SetTableName("TACHE");
+  EXPECT_TRUE(table.Exists());
+  std::vector<std::string> names;
+  table.GetTableNames(names);
+  EXPECT_EQ(names.size(), 2u);
+
+  TVelaTable other;
+  OpenOn(other, "TACHE");
+  EXPECT_EQ(MessageOf([&] { table.RenameTable("TASKS"); }),
+            "TVelaDataSet.InternalRenameTable - Table is busy, table TACHE");
+  EXPECT_EQ(MessageOf([&] { table.DeleteTable(); }), "TVelaDataSet.InternalDeleteTable - Table is busy, table TACHE");
+  AppendTask(other, kDay, 0.5, "x");
+  other.Close();
+
+  table.RenameTable("TASKS");
+  EXPECT_EQ(table.TableName(), "TASKS");
+  table.Open();
+  EXPECT_EQ(table.RecordCount(), 1);
+  EXPECT_EQ(MessageOf([&] { table.DeleteTable(); }), "Error in TVelaDataset.InternalDeleteTable - table is opened.");
+  table.Close();
+  // Creating over an existing table replaces it.
+  DefineTache(table);
+  table.CreateTable();
+  table.Open();
+  EXPECT_EQ(table.RecordCount(), 0);
+  table.Close();
+  table.DeleteTable();
+  EXPECT_FALSE(table.Exists());
+}
+
+TEST(CursorExistsTest, ClosedCursorOnMissingFileCreatesNoFile) {
+  ombrel::test::TempDir folder;
+  TVelaTable table;
+  table.SetDatabaseFileName(folder.file("missing.edb"));
+  table.SetTableName("TACHE");
+  EXPECT_FALSE(table.Exists());
+  EXPECT_FALSE(std::filesystem::exists(folder.file("missing.edb")));
+}
+
+// The agenda's own access pattern: four cursors on one Jours.edb.
+TEST(AgendaCursorsTest, FourCursorsDayFilterEditAppendAndReopen) {
+  AgendaFiles files;
+  double selected = kDay;
+  TVelaTable tableJour, tableTache, tableTacheAlarme, tableTacheAlarmeBis;
+  OpenOn(tableJour, "JOUR", "ind_quand");
+  OpenOn(tableTache, "TACHE", "ind_heure_texte");
+  tableTacheAlarme.SetReadOnly(true);
+  OpenOn(tableTacheAlarme, "TACHE", "ind_heure_texte");
+  OpenOn(tableTacheAlarmeBis, "TACHE");
+  tableTache.OnFilterRecord = [&](TDataSet& dataSet, bool& accept) {
+    accept = dataSet.FieldByName("quand").AsDateTime() == selected;
+  };
+  tableTache.SetFiltered(true);
+
+  AppendTask(tableTache, kDay, 0.75, "soir");
+  AppendTask(tableTache, kDay + 1, 0.5, "demain");
+  AppendTask(tableTache, kDay, 0.25, "matin");
+  AppendTask(tableTache, kDay, 0.5, "midi");
+  tableTache.Refresh();
+  EXPECT_EQ(Texts(tableTache), (std::vector<std::string>{"matin", "midi", "soir"}));
+
+  // Postponing "midi" makes it leave the filtered view; the cursor then
+  // stands on the following row.
+  tableTache.First();
+  tableTache.Next();
+  ASSERT_EQ(tableTache.FieldByName("texte").AsString(), "midi");
+  tableTache.Edit();
+  tableTache.FieldByName("quand").SetAsDateTime(kDay + 1);
+  tableTache.Post();
+  EXPECT_EQ(tableTache.FieldByName("texte").AsString(), "soir");
+  EXPECT_EQ(Texts(tableTache), (std::vector<std::string>{"matin", "soir"}));
+
+  // The id of an appended row is known before the post.
+  tableTache.Append();
+  const int id = tableTache.FieldByName("id").AsInteger();
+  EXPECT_EQ(id, 5);
+  tableTache.FieldByName("quand").SetAsDateTime(kDay);
+  tableTache.FieldByName("texte").SetAsString("nuit");
+  tableTache.FieldByName("heure").SetAsDateTime(0.9);
+  tableTache.FieldByName("prog_id").SetAsInteger(id);
+  tableTache.Post();
+  EXPECT_EQ(tableTache.FieldByName("id").AsInteger(), id);
+
+  // The other cursors see the rows at their next move.
+  tableTacheAlarme.First();
+  EXPECT_EQ(tableTacheAlarme.RecordCount(), 5);
+  EXPECT_THROW(tableTacheAlarme.Edit(), EDatabaseError);
+  tableTacheAlarmeBis.First();
+  int seen = 0;
+  for (; !tableTacheAlarmeBis.Eof(); tableTacheAlarmeBis.Next()) {
+    if (tableTacheAlarmeBis.FieldByName("id").AsInteger() != id) continue;
+    ++seen;
+    tableTacheAlarmeBis.Edit();
+    tableTacheAlarmeBis.FieldByName("termine").SetAsInteger(1);
+    tableTacheAlarmeBis.Post();
+  }
+  EXPECT_EQ(seen, 1);
+  tableTache.Last();
+  EXPECT_EQ(tableTache.FieldByName("termine").AsInteger(), 1);
+
+  tableJour.Append();
+  tableJour.FieldByName("quand").SetAsDateTime(kDay);
+  tableJour.FieldByName("titre").SetAsString("Jour de l'An");
+  tableJour.FieldByName("ferie").SetAsInteger(1);
+  tableJour.Post();
+
+  // Close the database (which closes the cursors) and open it again.
+  files.database.Close();
+  EXPECT_FALSE(tableTache.Active());
+  files.database.Open();
+  tableTache.SetFiltered(false);
+  tableTache.Open();
+  EXPECT_EQ(Texts(tableTache), (std::vector<std::string>{"matin", "demain", "midi", "soir", "nuit"}));
+  tableJour.Open();
+  tableJour.First();
+  EXPECT_EQ(tableJour.FieldByName("titre").AsString(), "Jour de l'An");
+  EXPECT_EQ(tableJour.FieldByName("quand").AsDateTime(), kDay);
+}
+
+}  // namespace
+}  // namespace ombrel::engine::test
