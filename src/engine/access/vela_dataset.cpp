@@ -163,6 +163,7 @@ void TVelaDataset::InternalOpen() {
     idOffset_ = layout.IdOffset();
     nullMapOffset_ = layout.nullMapOffset;
     fieldCount_ = static_cast<int>(dataManager_->Fields().size());
+    blobCaches_.assign(static_cast<size_t>(fieldCount_), TBlobCacheSlot{});
     SetBookmarkSize(kBookmarkArea);
     SelectIndexAtOpen();
   } catch (...) {
@@ -189,6 +190,9 @@ void TVelaDataset::AttachTable() {
     link_.inMemory = inMemory_;
     link_.password = password_;
     link_.caching = CacheEnabled;
+    link_.buildProgress = [this](double percentDone, bool start, bool finish) {
+      ReportBuildProgress(percentDone, start, finish);
+    };
     result = dataManager->ConnectDataset(&link_);
   } catch (...) {
     if (dataManager != nullptr && dataManager->IsOpen() == false) qvReleaseDataManager(dataManager);
@@ -209,6 +213,22 @@ void TVelaDataset::AttachTable() {
   }
   if (link_.readOnly) readOnly_ = true;
   dataManager_ = dataManager;
+}
+
+TVelaDataset::TBuildIndexesDisplay& TVelaDataset::BuildIndexesDisplay() {
+  static TBuildIndexesDisplay display;
+  return display;
+}
+
+void TVelaDataset::ReportBuildProgress(double percentDone, bool start, bool finish) {
+  if (OnBuildIndexesProgress) {
+    OnBuildIndexesProgress(*this, percentDone, start, finish);
+    return;
+  }
+  if (!BuildIndexesDisplay()) return;
+  if (start) DisableControls();
+  BuildIndexesDisplay()(tableName_, percentDone, start, finish);
+  if (finish) EnableControls();
 }
 
 void TVelaDataset::ReleaseTableStorage() {
@@ -438,6 +458,7 @@ TGetResult TVelaDataset::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doC
       position_ = count;
     }
   }
+  DropBlobCaches();
   while (true) {
     if (mode == gmNext) {
       if (position_ >= count - 1) {
@@ -715,9 +736,12 @@ void TVelaDataset::CheckUniqueKeys(std::uint8_t* buffer, const char* operation, 
   }
 }
 
-void TVelaDataset::StoreInserted(const std::uint8_t* buffer) {
+void TVelaDataset::StoreInserted(std::uint8_t* buffer) {
   const char* record = reinterpret_cast<const char*>(buffer);
-  if (dataManager_->HasBlobs()) dataManager_->qvAddBLOBRecord();
+  if (dataManager_->HasBlobs()) {
+    dataManager_->qvAddBLOBRecord();
+    WriteBlobCaches(buffer, dataManager_->RecordCount());
+  }
   int32_t p = dataManager_->qvAppendRecord(record, indexNo_);
   const int32_t r = dataManager_->RecordCount() - 1;
   if (p < 0 || p > static_cast<int32_t>(visible_.size())) p = static_cast<int32_t>(visible_.size());
@@ -725,11 +749,12 @@ void TVelaDataset::StoreInserted(const std::uint8_t* buffer) {
   position_ = p;
 }
 
-void TVelaDataset::StoreEdited(const std::uint8_t* buffer) {
+void TVelaDataset::StoreEdited(std::uint8_t* buffer) {
   const char* record = reinterpret_cast<const char*>(buffer);
   int old = PositionOfId(IdOf(buffer, idOffset_));
   if (old < 0) Fail("Error in TVelaDataSet.InternalPost - record not found.");
   const int32_t r = visible_[static_cast<size_t>(old)];
+  if (dataManager_->HasBlobs()) WriteBlobCaches(buffer, r);
   int32_t p = dataManager_->qvUpdateRecord(record, indexNo_, r);
   if (p < 0) return;
   visible_.erase(visible_.begin() + old);
@@ -773,6 +798,7 @@ void TVelaDataset::InternalPost() {
     throw;
   }
   inserting_ = false;
+  DropBlobCaches();
   changeSnapshot_ = dataManager_->Header().changeCounter;
 }
 
@@ -807,6 +833,7 @@ void TVelaDataset::InternalDelete() {
   position_ = std::clamp(position_, 0, static_cast<int>(visible_.size()) - 1);
   const int32_t r = visible_[static_cast<size_t>(position_)];
   const int32_t last = dataManager_->RecordCount() - 1;
+  DropBlobCaches();
   // The BLOB row goes the way of the record: freed, and the last row moved
   // into its slot.
   if (dataManager_->HasBlobs()) dataManager_->qvDeleteBLOBRecord(r);
@@ -815,6 +842,73 @@ void TVelaDataset::InternalDelete() {
   if (r != last) std::replace(visible_.begin(), visible_.end(), last, r);
   position_ = std::min(position_, static_cast<int>(visible_.size()) - 1);
   changeSnapshot_ = dataManager_->Header().changeCounter;
+}
+
+void TVelaDataset::InternalCancel() {
+  inserting_ = false;
+  DropBlobCaches();
+}
+
+// --- BLOB streams
+
+void TVelaDataset::DropBlobCaches() {
+  for (TBlobCacheSlot& slot : blobCaches_) {
+    if (!slot.loaded && !slot.modified) continue;
+    slot = TBlobCacheSlot{};
+  }
+}
+
+int32_t TVelaDataset::CurrentPhysicalRecord() {
+  TRecordBuffer active = ActiveBuffer();
+  if (active == nullptr || IsEmpty()) return -1;
+  int found = PositionOfId(BufferId(active));
+  return found < 0 ? -1 : visible_[static_cast<size_t>(found)];
+}
+
+void TVelaDataset::WriteBlobCaches(std::uint8_t* buffer, int32_t row) {
+  for (int i = 0; i < fieldCount_; ++i) {
+    TBlobCacheSlot& slot = blobCaches_[static_cast<size_t>(i)];
+    if (!slot.modified) continue;
+    if (row < 0)
+      Fail("Error in TVelaDataSet.qvWriteBLOBValue - error while detecting physical position, tPos = " +
+           std::to_string(row));
+    dataManager_->WriteBLOBValue(&slot.data, i, row);
+    SetNullBit(buffer, i, slot.data.empty());
+  }
+}
+
+std::unique_ptr<TVelaBlobStream> TVelaDataset::CreateBlobStream(TField& field, TBlobStreamMode mode) {
+  if (mode != bmRead && readOnly_) Fail("Error in TVelaDataset.CreateBlobStream - Dataset is read only!");
+  return std::make_unique<TVelaBlobStream>(*this, field, mode);
+}
+
+std::vector<char>& TVelaDataset::BlobCache(const TField& field, bool forWriting, bool& hasRecord) {
+  SessionGuard guard(*this);
+  if (!tableOpened_) Fail("Error in TVelaDataSet.InternalCreateBLOBStream - table is not opened.");
+  const int index = field.FieldNo() - 1;
+  if (index < 0 || index >= fieldCount_ || !IsBlobType(dataManager_->Fields()[static_cast<size_t>(index)].type))
+    Fail("Error in TVelaDataSet.InternalCreateBLOBStream - field \"" + field.FieldName() + "\" is not a BLOB.");
+  TBlobCacheSlot& slot = blobCaches_[static_cast<size_t>(index)];
+  const bool editing = State() == dsEdit || State() == dsInsert;
+  hasRecord = ActiveBuffer() != nullptr && (!IsEmpty() || State() == dsInsert);
+  if (!editing || !slot.loaded) {
+    slot = TBlobCacheSlot{};
+    slot.loaded = true;
+    RebuildIfStale();
+    const int32_t r = State() == dsInsert ? -1 : CurrentPhysicalRecord();
+    if (hasRecord && r >= 0 && !IsNullBit(ActiveBuffer(), index)) dataManager_->ReadBLOBValue(slot.data, index, r);
+  }
+  if (forWriting) {
+    slot.data.clear();
+    slot.modified = true;
+  }
+  return slot.data;
+}
+
+void TVelaDataset::BlobWritten(TField& field, bool empty) {
+  if (State() != dsEdit && State() != dsInsert) return;
+  SetNullBit(ActiveBuffer(), field.FieldNo() - 1, empty);
+  FieldChanged(field);
 }
 
 }  // namespace ombrel::engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/access/dataset.h"
+#include "engine/access/vela_blob_stream.h"
 #include "engine/table/table_definitions.h"
 
 namespace ombrel::engine {
@@ -80,7 +81,12 @@ class TVelaDataset : public TDataSet {
   std::vector<TIndexDef>& EditIndexDefs() { return indexDefs_; }
 
   // --- Events of table operations
+  // Index building reports here; without a handler, to the application's
+  // installed progress display (none: silent).
   TBuildIndexesProgressEvent OnBuildIndexesProgress;
+  using TBuildIndexesDisplay = std::function<void(const std::string& tableName, double percentDone, bool start,
+                                                  bool finish)>;
+  static void SetBuildIndexesDisplay(TBuildIndexesDisplay display) { BuildIndexesDisplay() = std::move(display); }
   TTableProgressEvent OnProgress;
 
   // --- Engine side
@@ -93,6 +99,18 @@ class TVelaDataset : public TDataSet {
   // The visible list (physical record numbers in index order), for checks.
   const std::vector<int32_t>& VisibleList() const { return visible_; }
   int Position() const { return position_; }
+
+  // A stream over the BLOB value of field in the current record (see
+  // TVelaBlobStream). Raises "Error in TVelaDataset.CreateBlobStream -
+  // Dataset is read only!" for writing on a read-only cursor.
+  std::unique_ptr<TVelaBlobStream> CreateBlobStream(TField& field, TBlobStreamMode mode);
+  // For TVelaBlobStream: the cache of the field's value, loaded from the
+  // table outside edit and insert; emptied when forWriting. hasRecord tells
+  // whether there is a current record. Raises "Error in TVelaDataSet.
+  // InternalCreateBLOBStream - table is not opened." on a closed table.
+  std::vector<char>& BlobCache(const TField& field, bool forWriting, bool& hasRecord);
+  // For TVelaBlobStream: a written value closed; sets the NULL bit by size.
+  void BlobWritten(TField& field, bool empty);
 
   bool GetFieldData(const TField& field, void* buffer) override;
   void SetFieldData(TField& field, const void* buffer) override;
@@ -108,6 +126,7 @@ class TVelaDataset : public TDataSet {
   // REQUIRES: the database is held.
   TVelaDataManager* TableStorage();
   TDatasetLink& Link() { return link_; }
+  void RefreshIndexDefs() { FillIndexDefs(); }
   bool TableUsedByOthers() const;
 
   TRecordBuffer AllocRecordBuffer() override;
@@ -130,7 +149,7 @@ class TVelaDataset : public TDataSet {
   void InternalInitRecord(TRecordBuffer buffer) override;
   void InternalInsert() override { inserting_ = true; }
   void InternalPost() override;
-  void InternalCancel() override { inserting_ = false; }
+  void InternalCancel() override;
   void InternalDelete() override;
   void InternalRefresh() override { BuildVisibleList(); }
   bool GetCanModify() override { return !readOnly_; }
@@ -161,9 +180,20 @@ class TVelaDataset : public TDataSet {
   void SetNullBit(std::uint8_t* buffer, int fieldIndex, bool isNull) const;
   void CheckRequired(const std::uint8_t* buffer) const;
   void CheckUniqueKeys(std::uint8_t* buffer, const char* operation, bool onlyUnique);
-  void StoreInserted(const std::uint8_t* buffer);
-  void StoreEdited(const std::uint8_t* buffer);
+  void StoreInserted(std::uint8_t* buffer);
+  void StoreEdited(std::uint8_t* buffer);
   void ReleaseTableStorage();
+  void ReportBuildProgress(double percentDone, bool start, bool finish);
+  static TBuildIndexesDisplay& BuildIndexesDisplay();
+  void DropBlobCaches();
+  void WriteBlobCaches(std::uint8_t* buffer, int32_t row);
+  int32_t CurrentPhysicalRecord();
+
+  struct TBlobCacheSlot {
+    std::vector<char> data;
+    bool loaded = false;
+    bool modified = false;
+  };
 
   std::string sessionName_;
   std::string databaseName_;
@@ -194,6 +224,7 @@ class TVelaDataset : public TDataSet {
   int idOffset_ = 0;
   int nullMapOffset_ = 0;
   int fieldCount_ = 0;                  // table fields (without the AutoInc one)
+  std::vector<TBlobCacheSlot> blobCaches_;  // per table field, BLOB fields only used
 };
 
 }  // namespace ombrel::engine

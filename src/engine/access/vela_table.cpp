@@ -160,9 +160,17 @@ void TVelaTable::GetTableNames(std::vector<std::string>& list) {
   Database()->Manager()->GetTableNames(list);
 }
 
+void TVelaTable::AddIndex(const std::string& name, const std::string& fields, uint8_t options,
+                          const std::string& descFields, const std::string& caseInsFields) {
+  std::lock_guard lock(SessionLock());
+  if (!Active()) Fail("Error in TVelaDataset.AddIndex - table is not opened.");
+  DataManager()->AddIndex(name, fields, false, caseInsFields, descFields, options);
+  UpdateIndexDefs();
+}
+
 void TVelaTable::UpdateIndexDefs() {
   if (Active()) {
-    Refresh();
+    RefreshIndexDefs();
     return;
   }
   Open();

@@ -50,6 +50,10 @@ class TVelaTable : public TVelaDataset {
   // Writes an in-memory table to the database's own store.
   void SaveTable();
   void GetTableNames(std::vector<std::string>& list);
+  // Adds an index to the open table and builds it (reporting through
+  // OnBuildIndexesProgress); fields and the lists are split at ";" or ",".
+  void AddIndex(const std::string& name, const std::string& fields, uint8_t options = 0,
+                const std::string& descFields = {}, const std::string& caseInsFields = {});
   // Refills IndexDefs from the table's index headers (opening the table for
   // it when the cursor is closed).
   void UpdateIndexDefs();

@@ -266,6 +266,65 @@ TEST_F(CursorTest, TableOperations) {
   EXPECT_FALSE(table.Exists());
 }
 
+TEST_F(CursorTest, BlobStreamsWriteAtPostAndEmptyValueIsNull) {
+  TVelaTable creator;
+  creator.SetDatabaseName("CLD");
+  creator.SetTableName("NOTES");
+  creator.FieldDefs().Add("titre", ftString, 20);
+  creator.FieldDefs().Add("corps", ftMemo);
+  creator.CreateTable();
+  TVelaTable table;
+  OpenOn(table, "NOTES");
+  TField& body = table.FieldByName("corps");
+  for (const std::string text : {"premier texte", "second"}) {
+    table.Append();
+    table.FieldByName("titre").SetAsString(text.substr(0, 3));
+    auto stream = table.CreateBlobStream(body, bmWrite);
+    stream->Write(text.data(), static_cast<int64_t>(text.size()));
+    stream.reset();
+    EXPECT_FALSE(body.IsNull());
+    table.Post();
+  }
+  table.First();
+  auto reader = table.CreateBlobStream(body, bmRead);
+  std::vector<char> value = reader->ReadAll();
+  EXPECT_EQ(std::string(value.begin(), value.end()), "premier texte");
+  EXPECT_EQ(MessageOf([&] { reader->Write("x", 1); }), "Error in TVelaBlobStream.Write - blob stream is read only!");
+  reader.reset();
+
+  // A stream opened for writing and closed empty makes the field NULL.
+  table.Edit();
+  table.CreateBlobStream(body, bmWrite).reset();
+  EXPECT_TRUE(body.IsNull());
+  table.Post();
+  table.Close();
+  table.Open();
+  EXPECT_TRUE(table.FieldByName("corps").IsNull());
+  table.Next();
+  EXPECT_EQ(table.CreateBlobStream(table.FieldByName("corps"), bmRead)->Size(), 6);
+  table.Close();
+  table.SetReadOnly(true);
+  table.Open();
+  EXPECT_EQ(MessageOf([&] { table.CreateBlobStream(table.FieldByName("corps"), bmWrite); }),
+            "Error in TVelaDataset.CreateBlobStream - Dataset is read only!");
+}
+
+TEST_F(CursorTest, AddIndexReportsBuildProgress) {
+  TVelaTable table;
+  OpenOn(table, "TACHE");
+  AppendTask(table, kDay, 0.5, "b");
+  AppendTask(table, kDay, 0.4, "a");
+  std::vector<std::string> events;
+  table.OnBuildIndexesProgress = [&](TVelaDataset&, double percent, bool start, bool finish) {
+    events.push_back(std::to_string(static_cast<int>(percent)) + (start ? "s" : "") + (finish ? "f" : ""));
+  };
+  table.AddIndex("par_texte", "texte");
+  EXPECT_EQ(events, (std::vector<std::string>{"0s", "100f"}));
+  ASSERT_EQ(table.IndexDefs().size(), 3u);
+  table.SetIndexName("par_texte");
+  EXPECT_EQ(Texts(table), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(CursorExistsTest, ClosedCursorOnMissingFileCreatesNoFile) {
   ombrel::test::TempDir folder;
   TVelaTable table;
