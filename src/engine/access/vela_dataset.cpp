@@ -163,6 +163,8 @@ void TVelaDataset::InternalOpen() {
     idOffset_ = layout.IdOffset();
     nullMapOffset_ = layout.nullMapOffset;
     fieldCount_ = static_cast<int>(dataManager_->Fields().size());
+    searchFields_ = std::make_unique<TTableSearchFields>(*dataManager_);
+    filterParsed_ = false;
     blobCaches_.assign(static_cast<size_t>(fieldCount_), TBlobCacheSlot{});
     SetBookmarkSize(kBookmarkArea);
     SelectIndexAtOpen();
@@ -368,6 +370,17 @@ void TVelaDataset::BuildVisibleList() {
     for (int32_t r = 0; r < count; ++r) visible_[static_cast<size_t>(r)] = r;
   }
   position_ = -1;
+  if (FilterExpressionActive()) {
+    std::vector<bool> accepted;
+    try {
+      accepted = EvaluateFilter();
+    } catch (...) {
+      visible_.clear();
+      changeSnapshot_ = dataManager_->Header().changeCounter;
+      throw;
+    }
+    std::erase_if(visible_, [&](int32_t r) { return !accepted[static_cast<size_t>(r)]; });
+  }
   if (currentId >= 0) {
     for (size_t i = 0; i < visible_.size(); ++i) {
       if (RecordIdAt(static_cast<int>(i)) == currentId) {
@@ -404,7 +417,8 @@ int TVelaDataset::PositionOfId(int32_t id) {
 }
 
 int TVelaDataset::PositionOfRecord(int32_t r) {
-  if (indexNo_ >= 0 && static_cast<int32_t>(visible_.size()) == dataManager_->RecordCount()) {
+  if (static_cast<int32_t>(visible_.size()) == dataManager_->RecordCount()) {
+    if (indexNo_ < 0) return r >= 0 && r < dataManager_->RecordCount() ? r : -1;
     return dataManager_->FindRecord(indexNo_, r);
   }
   auto it = std::find(visible_.begin(), visible_.end(), r);
@@ -744,6 +758,16 @@ void TVelaDataset::StoreInserted(std::uint8_t* buffer) {
   }
   int32_t p = dataManager_->qvAppendRecord(record, indexNo_);
   const int32_t r = dataManager_->RecordCount() - 1;
+  if (FilterExpressionActive()) {
+    // Restrictions: the record joins the list at its place only when the
+    // filter expression accepts it.
+    const int before = position_;
+    position_ = -1;
+    BuildVisibleList();
+    const int found = PositionOfRecord(r);
+    position_ = found >= 0 ? found : before;
+    return;
+  }
   if (p < 0 || p > static_cast<int32_t>(visible_.size())) p = static_cast<int32_t>(visible_.size());
   visible_.insert(visible_.begin() + p, r);
   position_ = p;
@@ -756,6 +780,15 @@ void TVelaDataset::StoreEdited(std::uint8_t* buffer) {
   const int32_t r = visible_[static_cast<size_t>(old)];
   if (dataManager_->HasBlobs()) WriteBlobCaches(buffer, r);
   int32_t p = dataManager_->qvUpdateRecord(record, indexNo_, r);
+  if (FilterExpressionActive()) {
+    // Restrictions: a record the filter no longer accepts leaves the list and
+    // the cursor stands on the following entry.
+    position_ = -1;
+    BuildVisibleList();
+    const int found = PositionOfRecord(r);
+    position_ = found >= 0 ? found : std::min(old, static_cast<int>(visible_.size()) - 1);
+    return;
+  }
   if (p < 0) return;
   visible_.erase(visible_.begin() + old);
   p = std::min<int32_t>(p, static_cast<int32_t>(visible_.size()));
@@ -842,6 +875,184 @@ void TVelaDataset::InternalDelete() {
   if (r != last) std::replace(visible_.begin(), visible_.end(), last, r);
   position_ = std::min(position_, static_cast<int>(visible_.size()) - 1);
   changeSnapshot_ = dataManager_->Header().changeCounter;
+}
+
+// --- Filter expressions
+
+bool TVelaDataset::FilterExpressionActive() const {
+  return Filtered() && Filter().find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+void TVelaDataset::FilterChanged() {
+  filterParsed_ = false;
+  BuildVisibleList();
+}
+
+std::vector<bool> TVelaDataset::EvaluateFilter() {
+  if (!filterParsed_ || filterParser_.Expression() != Filter()) {
+    filterParsed_ = false;
+    filterParser_.SetOptions(FilterOptions());
+    filterParser_.Parse(Filter(), *searchFields_);
+    filterParsed_ = true;
+  }
+  const int32_t count = dataManager_->RecordCount();
+  std::vector<bool> accepted(static_cast<size_t>(count));
+  for (int32_t r = 0; r < count; ++r)
+    accepted[static_cast<size_t>(r)] =
+        filterParser_.Evaluate(TTableSearchRecord(*dataManager_, dataManager_->GetRecord(r), r));
+  return accepted;
+}
+
+// --- Locate and Lookup
+
+int TVelaDataset::FittingIndex(int fieldNo, bool caseInsensitive) const {
+  const bool text = fieldNo >= 0 && (dataManager_->Fields()[static_cast<size_t>(fieldNo)].type == ftString ||
+                                     dataManager_->Fields()[static_cast<size_t>(fieldNo)].type == ftWideString);
+  for (int i = 0; i < dataManager_->IndexCount(); ++i) {
+    const IndexHeaderType& index = dataManager_->IndexHeader(i);
+    if (index.fieldNos.size() != 1 || index.fieldNos[0] != fieldNo || !index.Ascending(0)) continue;
+    if (text && index.CaseInsensitive(0) != caseInsensitive) continue;
+    return i;
+  }
+  return -1;
+}
+
+bool TVelaDataset::AcceptedByOnFilter(int32_t r) {
+  if (!Filtered() || !OnFilterRecord) return true;
+  TRecordBuffer probe = AllocRecordBuffer();
+  std::memcpy(probe, dataManager_->GetRecord(r), static_cast<size_t>(recordSize_));
+  std::memcpy(probe + recordSize_, probe + idOffset_, 4);
+  bool accepted = false;
+  try {
+    accepted = FilterRecord(probe);
+  } catch (...) {
+    FreeRecordBuffer(probe);
+    throw;
+  }
+  FreeRecordBuffer(probe);
+  return accepted;
+}
+
+int32_t TVelaDataset::FindFirstMatch(const std::string& keyFields, const std::vector<TVariant>& keyValues,
+                                     bool caseInsensitive, bool partial) {
+  RebuildIfStale();
+  if (visible_.empty()) return -1;
+  const std::vector<std::string> names = SplitFieldList(keyFields);
+  if (names.empty()) return -1;
+  std::vector<TSearchCondition> conditions;
+  for (size_t k = 0; k < names.size(); ++k) {
+    const int fieldNo = searchFields_->FieldNo(names[k]);
+    if (fieldNo == TSearchFields::kUnknownField)
+      Fail("Error in TVelaDataManager.InternalGetFieldNo - field \"" + names[k] + "\" not found!");
+    const TVariant& value = keyValues.size() == 1 ? keyValues[0] : keyValues.at(k);
+    TSearchCondition condition(fieldNo, names[k], soEqual);
+    if (std::optional<std::string> text = VariantToText(value)) condition.SetValue(*text);
+    condition.SetPartial(partial);
+    condition.Prepare(*searchFields_);
+    conditions.push_back(std::move(condition));
+  }
+  const TVariant& last = keyValues.empty() ? TVariant{} : keyValues.size() == 1 ? keyValues[0] : keyValues.back();
+  if (VarIsNull(last)) return -1;
+  auto matches = [&](int32_t r) {
+    TTableSearchRecord record(*dataManager_, dataManager_->GetRecord(r), r);
+    for (const TSearchCondition& condition : conditions)
+      if (!condition.Matches(record, *searchFields_, caseInsensitive)) return false;
+    return true;
+  };
+  const int index = conditions.size() == 1 ? FittingIndex(conditions[0].FieldNo(), caseInsensitive) : -1;
+  if (index < 0) {
+    for (int32_t r : visible_)
+      if (matches(r) && AcceptedByOnFilter(r)) return r;
+    return -1;
+  }
+  // The index orders records as the condition compares them: the first
+  // position not below the value starts the run of equal keys.
+  TSearchCondition below(conditions[0].FieldNo(), names[0], soLess);
+  if (conditions[0].HasValue()) below.SetValue(conditions[0].ValueText());
+  below.SetPartial(partial);
+  below.Prepare(*searchFields_);
+  int32_t low = 0, high = dataManager_->RecordCount();
+  while (low < high) {
+    const int32_t middle = low + (high - low) / 2;
+    const int32_t r = dataManager_->IndexEntry(index, middle);
+    if (below.Matches(TTableSearchRecord(*dataManager_, dataManager_->GetRecord(r), r), *searchFields_,
+                      caseInsensitive)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  int32_t best = -1;
+  int bestPosition = 0;
+  for (int32_t p = low; p < dataManager_->RecordCount(); ++p) {
+    const int32_t r = dataManager_->IndexEntry(index, p);
+    if (!matches(r)) break;
+    const int position = PositionOfRecord(r);
+    if (position < 0 || (best >= 0 && position >= bestPosition) || !AcceptedByOnFilter(r)) continue;
+    best = r;
+    bestPosition = position;
+    if (index == indexNo_) break;  // the run is already in the cursor's order
+  }
+  return best;
+}
+
+bool TVelaDataset::Locate(const std::string& keyFields, const std::vector<TVariant>& keyValues,
+                          TLocateOptions options) {
+  SessionGuard guard(*this);
+  CheckBrowseMode();
+  if (!tableOpened_) return false;
+  const int32_t r = FindFirstMatch(keyFields, keyValues, (options & loCaseInsensitive) != 0,
+                                   (options & loPartialKey) != 0);
+  if (r < 0) return false;
+  DoBeforeScroll();
+  const int position = PositionOfRecord(r);
+  if (position < 0)
+    Fail("TVelaDataSet.SetTablePositionByPhysRecNo - record not found, physRecNo = " + std::to_string(r) +
+         ", result = " + std::to_string(position) + ", recCount = " + std::to_string(visible_.size()));
+  position_ = position;
+  pendingId_ = RecordIdAt(position);
+  Resync(rmExact | rmCenter);
+  DoAfterScroll();
+  return true;
+}
+
+TVariant TVelaDataset::Lookup(const std::string& keyFields, const std::vector<TVariant>& keyValues,
+                              const std::string& resultFields) {
+  SessionGuard guard(*this);
+  CheckBrowseMode();
+  if (!tableOpened_) return {};
+  const int32_t r = FindFirstMatch(keyFields, keyValues, false, false);
+  if (r < 0) return {};
+  const std::vector<std::string> names = SplitFieldList(resultFields);
+  if (names.empty()) return {};
+  TTableSearchRecord record(*dataManager_, dataManager_->GetRecord(r), r);
+  const int fieldNo = searchFields_->FieldNo(names[0]);
+  if (fieldNo == TSearchFields::kUnknownField)
+    Fail("Error in TVelaDataManager.InternalGetFieldNo - field \"" + names[0] + "\" not found!");
+  TSearchValue value;
+  if (!record.GetValue(fieldNo, value)) return {};
+  switch (searchFields_->FieldType(fieldNo)) {
+    case ftString:
+    case ftMemo:
+    case ftFmtMemo: return value.text;
+    case ftBoolean: return value.integer != 0;
+    case ftSmallint:
+    case ftWord:
+    case ftInteger:
+    case ftAutoInc: return static_cast<int32_t>(value.integer);
+    case ftLargeint: return static_cast<int64_t>(value.integer);
+    case ftDate:
+      if (DateCodec::IsNullDateField(static_cast<int32_t>(value.integer))) return {};
+      return TDateValue{DateCodec::FromDateField(static_cast<int32_t>(value.integer))};
+    case ftTime: return TDateValue{DateCodec::FromTimeField(static_cast<int32_t>(value.integer))};
+    case ftDateTime:
+      if (DateCodec::IsNullDateTimeField(value.number)) return {};
+      return TDateValue{DateCodec::FromDateTimeField(value.number)};
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD: return value.number;
+    default: return {};
+  }
 }
 
 void TVelaDataset::InternalCancel() {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/access/dataset.h"
+#include "engine/access/search_parser.h"
+#include "engine/access/table_search.h"
 #include "engine/access/vela_blob_stream.h"
 #include "engine/table/table_definitions.h"
 
@@ -112,6 +114,17 @@ class TVelaDataset : public TDataSet {
   // For TVelaBlobStream: a written value closed; sets the NULL bit by size.
   void BlobWritten(TField& field, bool empty);
 
+  // Makes the first record (in the current index order, among the visible
+  // ones that OnFilterRecord accepts) whose key fields equal the values
+  // current. A single key field with a fitting index is searched through
+  // that index, anything else by walking the visible list.
+  bool Locate(const std::string& keyFields, const std::vector<TVariant>& keyValues,
+              TLocateOptions options) override;
+  // The value of resultFields (one field) of the first matching record; the
+  // cursor stays where it was.
+  TVariant Lookup(const std::string& keyFields, const std::vector<TVariant>& keyValues,
+                  const std::string& resultFields) override;
+
   bool GetFieldData(const TField& field, void* buffer) override;
   void SetFieldData(TField& field, const void* buffer) override;
   bool BookmarkValid(const TBookmark& bookmark) override;
@@ -156,7 +169,7 @@ class TVelaDataset : public TDataSet {
   void ClearCalcFields(TRecordBuffer buffer) override;
   int GetRecordCount() override;
   int GetRecNo() override;
-  void FilterChanged() override { BuildVisibleList(); }
+  void FilterChanged() override;
 
   // Adds a whole record at once: the checks of a post, then the insert path.
   void InternalAddRecord(TRecordBuffer buffer);
@@ -183,6 +196,13 @@ class TVelaDataset : public TDataSet {
   void StoreInserted(std::uint8_t* buffer);
   void StoreEdited(std::uint8_t* buffer);
   void ReleaseTableStorage();
+  // Locate and Lookup: the physical record found, or -1.
+  int32_t FindFirstMatch(const std::string& keyFields, const std::vector<TVariant>& keyValues, bool caseInsensitive,
+                         bool partial);
+  int FittingIndex(int fieldNo, bool caseInsensitive) const;
+  bool AcceptedByOnFilter(int32_t r);
+  bool FilterExpressionActive() const;
+  std::vector<bool> EvaluateFilter();
   void ReportBuildProgress(double percentDone, bool start, bool finish);
   static TBuildIndexesDisplay& BuildIndexesDisplay();
   void DropBlobCaches();
@@ -224,7 +244,10 @@ class TVelaDataset : public TDataSet {
   int idOffset_ = 0;
   int nullMapOffset_ = 0;
   int fieldCount_ = 0;                  // table fields (without the AutoInc one)
-  std::vector<TBlobCacheSlot> blobCaches_;  // per table field, BLOB fields only used
+  std::vector<TBlobCacheSlot> blobCaches_;
+  std::unique_ptr<TTableSearchFields> searchFields_;  // the table's fields for expressions
+  TSearchParser filterParser_;          // Filter, parsed again when the text changed
+  bool filterParsed_ = false;  // per table field, BLOB fields only used
 };
 
 }  // namespace ombrel::engine

@@ -325,6 +325,75 @@ TEST_F(CursorTest, AddIndexReportsBuildProgress) {
   EXPECT_EQ(Texts(table), (std::vector<std::string>{"a", "b"}));
 }
 
+TEST_F(CursorTest, LocateByIdAndByDayThroughIndexOrScan) {
+  TVelaTable tasks, days;
+  OpenOn(tasks, "TACHE", "ind_heure_texte");
+  for (int i = 0; i < 6; ++i) AppendTask(tasks, kDay + i % 3, 0.9 - 0.1 * i, "t" + std::to_string(i));
+  OpenOn(days, "JOUR", "ind_quand");
+  for (int i = 0; i < 3; ++i) {
+    days.Append();
+    days.FieldByName("quand").SetAsDateTime(kDay + i);
+    days.FieldByName("titre").SetAsString("jour " + std::to_string(i));
+    days.Post();
+  }
+  // "id" has the table's id index; "texte" has none and is scanned.
+  tasks.First();
+  EXPECT_TRUE(tasks.Locate("id", {std::int32_t{4}}, 0));
+  EXPECT_EQ(tasks.FieldByName("texte").AsString(), "t3");
+  EXPECT_TRUE(tasks.Locate("texte", {std::string("t5")}, 0));
+  EXPECT_EQ(tasks.FieldByName("id").AsInteger(), 6);
+  EXPECT_FALSE(tasks.Locate("id", {std::int32_t{99}}, 0));
+  EXPECT_EQ(tasks.FieldByName("id").AsInteger(), 6);  // did not move
+  // Several records share a day: the first in the cursor's order wins.
+  EXPECT_TRUE(tasks.Locate("quand", {TDateValue{kDay + 1}}, 0));
+  EXPECT_EQ(tasks.FieldByName("texte").AsString(), "t4");
+  EXPECT_TRUE(tasks.Locate("quand;texte", {TDateValue{kDay + 1}, std::string("t1")}, 0));
+  EXPECT_EQ(tasks.FieldByName("id").AsInteger(), 2);
+  EXPECT_TRUE(tasks.Locate("texte", {std::string("T2")}, loCaseInsensitive));
+  EXPECT_TRUE(tasks.Locate("texte", {std::string("t")}, loPartialKey));
+
+  EXPECT_TRUE(days.Locate("quand", {TDateValue{kDay + 2}}, 0));
+  EXPECT_EQ(days.FieldByName("titre").AsString(), "jour 2");
+  EXPECT_EQ(days.Lookup("quand", {TDateValue{kDay + 1}}, "titre"), TVariant(std::string("jour 1")));
+  EXPECT_EQ(days.FieldByName("titre").AsString(), "jour 2");
+  EXPECT_TRUE(VarIsNull(days.Lookup("quand", {TDateValue{kDay + 9}}, "titre")));
+  EXPECT_EQ(MessageOf([&] { days.Locate("absent", {std::int32_t{1}}, 0); }),
+            "Error in TVelaDataManager.InternalGetFieldNo - field \"absent\" not found!");
+
+  // Locate skips records that OnFilterRecord rejects.
+  tasks.OnFilterRecord = [](TDataSet& dataSet, bool& accept) { accept = dataSet.FieldByName("id").AsInteger() != 2; };
+  tasks.SetFiltered(true);
+  EXPECT_TRUE(tasks.Locate("quand", {TDateValue{kDay + 1}}, 0));
+  EXPECT_EQ(tasks.FieldByName("id").AsInteger(), 5);
+  EXPECT_FALSE(tasks.Locate("id", {std::int32_t{2}}, 0));
+}
+
+TEST_F(CursorTest, FilterExpressionNarrowsVisibleList) {
+  TVelaTable tasks;
+  OpenOn(tasks, "TACHE", "ind_heure_texte");
+  for (int i = 0; i < 6; ++i) AppendTask(tasks, kDay, 0.1 * (i + 1), "t" + std::to_string(i));
+  tasks.SetFilter("couleur = 255 and (texte = 't1' or texte >= 't4')");
+  tasks.SetFiltered(true);
+  EXPECT_EQ(tasks.RecordCount(), 3);
+  EXPECT_EQ(Texts(tasks), (std::vector<std::string>{"t1", "t4", "t5"}));
+  // A posted record enters the list only when the expression accepts it.
+  AppendTask(tasks, kDay, 0.05, "t9");
+  EXPECT_EQ(tasks.FieldByName("texte").AsString(), "t9");
+  AppendTask(tasks, kDay, 0.05, "a");
+  EXPECT_EQ(tasks.RecordCount(), 4);
+  tasks.First();
+  tasks.Next();  // t1
+  tasks.Edit();
+  tasks.FieldByName("texte").SetAsString("t0");
+  tasks.Post();
+  EXPECT_EQ(tasks.FieldByName("texte").AsString(), "t4");
+  EXPECT_EQ(Texts(tasks), (std::vector<std::string>{"t9", "t4", "t5"}));
+  // A broken expression is reported at the next rebuild and shows nothing.
+  tasks.SetFilter("texte like 'x");
+  EXPECT_EQ(MessageOf([&] { tasks.Refresh(); }), "Unterminated string x");
+  EXPECT_TRUE(tasks.VisibleList().empty());
+}
+
 TEST(CursorExistsTest, ClosedCursorOnMissingFileCreatesNoFile) {
   ombrel::test::TempDir folder;
   TVelaTable table;
