@@ -89,6 +89,7 @@ int main() {
     table.CreateIndexDefs = {{"ind_heure_texte", "heure;texte", "", "", 0}};
     table.CreateTable();
     table.SetIndexName("ind_heure_texte");
+    table.CacheSize = kRecords + kAppends;  // the whole table in the record cache, as the agenda's tables are
     table.Open();
 
     // Filling goes straight to table storage; the cursor then sees it all.

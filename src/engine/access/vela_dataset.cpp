@@ -164,6 +164,12 @@ void TVelaDataset::InternalOpen() {
     nullMapOffset_ = layout.nullMapOffset;
     fieldCount_ = static_cast<int>(dataManager_->Fields().size());
     searchFields_ = std::make_unique<TTableSearchFields>(*dataManager_);
+    idIndexNo_ = -1;
+    for (int i = 0; i < dataManager_->IndexCount() && idIndexNo_ < 0; ++i) {
+      const IndexHeaderType& index = dataManager_->IndexHeader(i);
+      if (index.fieldNos.size() == 1 && index.fieldNos[0] == kIdFieldNo) idIndexNo_ = i;
+    }
+    idKey_ = dataManager_->NewRecordBuffer();
     filterParsed_ = false;
     blobCaches_.assign(static_cast<size_t>(fieldCount_), TBlobCacheSlot{});
     SetBookmarkSize(kBookmarkArea);
@@ -192,6 +198,7 @@ void TVelaDataset::AttachTable() {
     link_.inMemory = inMemory_;
     link_.password = password_;
     link_.caching = CacheEnabled;
+    link_.cacheSize = CacheSize;
     link_.buildProgress = [this](double percentDone, bool start, bool finish) {
       ReportBuildProgress(percentDone, start, finish);
     };
@@ -323,9 +330,54 @@ int TVelaDataset::IndexNumberOf(const std::string& name) const {
   return -1;
 }
 
+int TVelaDataset::IndexNumberForFields(const std::string& fieldNames) const {
+  const std::vector<std::string> wanted = SplitFieldList(fieldNames);
+  bool allText = !wanted.empty();
+  for (const std::string& name : wanted) {
+    const int fieldNo = dataManager_->InternalGetFieldNo(name);
+    const int type = fieldNo >= 0 ? dataManager_->Fields()[static_cast<size_t>(fieldNo)].type : ftAutoInc;
+    if (type != ftString && type != ftWideString) allText = false;
+  }
+  for (size_t i = 0; i < indexDefs_.size(); ++i) {
+    const std::vector<std::string> fields = SplitFieldList(indexDefs_[i].fields);
+    if (fields.size() < wanted.size()) continue;
+    bool leading = true;
+    for (size_t k = 0; k < wanted.size() && leading; ++k) leading = SameTextAscii(fields[k], wanted[k]);
+    if (!leading || (allText && (indexDefs_[i].options & ixCaseInsensitive))) continue;
+    return static_cast<int>(i);
+  }
+  Fail("Index for fields \"" + fieldNames + "\" does not exist.");
+}
+
+void TVelaDataset::SetIndexFieldNames(const std::string& fieldNames) {
+  SessionGuard guard(*this);
+  if (!Active()) {
+    indexFieldNames_ = fieldNames;
+    indexName_.clear();
+    return;
+  }
+  // A failing selection leaves the previous one in force.
+  const int number =
+      fieldNames.empty() ? (dataManager_->IndexCount() > 0 ? 0 : -1) : IndexNumberForFields(fieldNames);
+  indexFieldNames_ = fieldNames;
+  indexName_.clear();
+  ApplyIndex(number);
+}
+
+void TVelaDataset::ApplyIndex(int number) {
+  CheckBrowseMode();
+  if (!IsEmpty()) InternalSetToRecord(ActiveBuffer());
+  indexNo_ = number;
+  BuildVisibleList();
+  Resync(0);
+}
+
 void TVelaDataset::SelectIndexAtOpen() {
   indexNo_ = dataManager_->IndexCount() > 0 ? 0 : -1;
-  if (indexName_.empty()) return;
+  if (indexName_.empty()) {
+    if (!indexFieldNames_.empty()) indexNo_ = IndexNumberForFields(indexFieldNames_);
+    return;
+  }
   int number = IndexNumberOf(indexName_);
   if (number < 0) Fail("TVelaDataSet.InternalOpen - Invalid index name '" + indexName_ + "'");
   indexNo_ = number;
@@ -334,33 +386,39 @@ void TVelaDataset::SelectIndexAtOpen() {
 void TVelaDataset::SetIndexName(const std::string& name) {
   SessionGuard guard(*this);
   const std::string previous = indexName_;
+  const std::string previousFields = indexFieldNames_;
   indexName_ = name;
+  indexFieldNames_.clear();
   if (!Active()) return;
   if (indexNo_ >= 0 && SameTextAscii(dataManager_->IndexHeader(indexNo_).name, name)) return;
-  if (dataManager_->IndexCount() == 0) {
+  auto restore = [&] {
     indexName_ = previous;
+    if (previous.empty()) indexFieldNames_ = previousFields;
+  };
+  if (dataManager_->IndexCount() == 0) {
+    restore();
     Fail("Error in TVelaDataSet.OpenIndex - empty index header list.");
   }
   int number = name.empty() ? 0 : IndexNumberOf(name);
   if (number < 0) {
-    indexName_ = previous;
+    restore();
     Fail("Error in TVelaDataSet.OpenIndex - index \"" + name + "\" not found!");
   }
-  CheckBrowseMode();
-  if (!IsEmpty()) InternalSetToRecord(ActiveBuffer());
-  indexNo_ = number;
-  BuildVisibleList();
-  Resync(0);
+  ApplyIndex(number);
 }
 
 // --- The visible list
 
 void TVelaDataset::BuildVisibleList() {
   if (deferral_ > 0 || dataManager_ == nullptr) return;
-  int32_t currentId = -1;
+  // The current record is found again by its physical number when that
+  // still holds it (no deletion moved it), else by its identifier.
+  int32_t currentR = -1, currentId = -1;
   if (position_ >= 0 && position_ < static_cast<int>(visible_.size())) {
-    int32_t r = visible_[static_cast<size_t>(position_)];
-    if (r < dataManager_->RecordCount()) currentId = IdOf(reinterpret_cast<const std::uint8_t*>(dataManager_->GetRecord(r)), idOffset_);
+    currentR = visible_[static_cast<size_t>(position_)];
+    if (currentR < dataManager_->RecordCount()) {
+      currentId = IdOf(reinterpret_cast<const std::uint8_t*>(dataManager_->GetRecord(currentR)), idOffset_);
+    }
   }
   const int32_t count = dataManager_->RecordCount();
   if (indexNo_ >= 0) {
@@ -381,15 +439,14 @@ void TVelaDataset::BuildVisibleList() {
     }
     std::erase_if(visible_, [&](int32_t r) { return !accepted[static_cast<size_t>(r)]; });
   }
-  if (currentId >= 0) {
-    for (size_t i = 0; i < visible_.size(); ++i) {
-      if (RecordIdAt(static_cast<int>(i)) == currentId) {
-        position_ = static_cast<int>(i);
-        break;
-      }
-    }
-  }
   changeSnapshot_ = dataManager_->Header().changeCounter;
+  if (currentId < 0) return;
+  if (currentR < count &&
+      IdOf(reinterpret_cast<const std::uint8_t*>(dataManager_->GetRecord(currentR)), idOffset_) == currentId) {
+    position_ = PositionOfRecord(currentR);
+  } else {
+    position_ = PositionOfId(currentId);
+  }
 }
 
 void TVelaDataset::RebuildIfStale() {
@@ -411,6 +468,15 @@ int32_t TVelaDataset::RecordIdAt(int position) {
 int TVelaDataset::PositionOfId(int32_t id) {
   const int count = static_cast<int>(visible_.size());
   if (position_ >= 0 && position_ < count && RecordIdAt(position_) == id) return position_;
+  if (idIndexNo_ >= 0) {
+    // Through the id index to the physical record, then to its place here.
+    std::memcpy(idKey_.data() + idOffset_, &id, 4);
+    const int32_t p = dataManager_->FindKey(idIndexNo_, idKey_.data());
+    if (p < 0 || p >= dataManager_->RecordCount()) return -1;
+    const int32_t r = dataManager_->IndexEntry(idIndexNo_, p);
+    if (IdOf(reinterpret_cast<const std::uint8_t*>(dataManager_->GetRecord(r)), idOffset_) != id) return -1;
+    return PositionOfRecord(r);
+  }
   for (int i = 0; i < count; ++i)
     if (RecordIdAt(i) == id) return i;
   return -1;
@@ -819,11 +885,11 @@ void TVelaDataset::InternalPost() {
       }
     } catch (...) {
       dataManager_->SetAutoFlush(true);
-      dataManager_->FlushBuffers();
       throw;
     }
+    // Switching auto-flush on runs the flush check at once: the write-back
+    // log is written when it is large, long or old enough.
     dataManager_->SetAutoFlush(true);
-    dataManager_->FlushBuffers();
   } catch (...) {
     std::memcpy(buffer, saved.data(), saved.size());
     pendingId_ = 0;
@@ -849,11 +915,9 @@ void TVelaDataset::InternalAddRecord(TRecordBuffer buffer) {
     StoreInserted(buffer);
   } catch (...) {
     dataManager_->SetAutoFlush(true);
-    dataManager_->FlushBuffers();
     throw;
   }
   dataManager_->SetAutoFlush(true);
-  dataManager_->FlushBuffers();
   changeSnapshot_ = dataManager_->Header().changeCounter;
 }
 

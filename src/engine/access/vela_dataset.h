@@ -67,6 +67,10 @@ class TVelaDataset : public TDataSet {
   const std::string& Password() const { return password_; }
   void SetPassword(const std::string& password) { password_ = password; }
   bool CacheEnabled = true;
+  // Records the table storage caches, handed over by the first cursor that
+  // opens the table (the cache covers the table only when it is at least a
+  // fiftieth of it).
+  int CacheSize = 1000;
   bool Exclusive() const { return exclusive_; }
   void SetExclusive(bool exclusive);  // REQUIRES: inactive
   // The engine version "6.20 "; writing it has no effect.
@@ -78,6 +82,11 @@ class TVelaDataset : public TDataSet {
   // name '<name>'" at open, or "Index '<name>' not found" when set.
   const std::string& IndexName() const { return indexName_; }
   void SetIndexName(const std::string& name);
+  // Selects the first index whose fields begin with these (split at "," or
+  // ";"; string keys need a case-sensitive index); clears IndexName. Raises
+  // "Index for fields \"<text>\" does not exist." when none fits.
+  const std::string& IndexFieldNames() const { return indexFieldNames_; }
+  void SetIndexFieldNames(const std::string& fieldNames);
   // The table's index definitions, filled at open (in header order).
   const std::vector<TIndexDef>& IndexDefs() const { return indexDefs_; }
   std::vector<TIndexDef>& EditIndexDefs() { return indexDefs_; }
@@ -182,6 +191,8 @@ class TVelaDataset : public TDataSet {
   void SelectIndexAtOpen();
   void FillIndexDefs();
   int IndexNumberOf(const std::string& name) const;
+  int IndexNumberForFields(const std::string& fieldNames) const;
+  void ApplyIndex(int number);
   void BuildVisibleList();
   void RebuildIfStale();
   int32_t RecordIdAt(int position);
@@ -220,6 +231,7 @@ class TVelaDataset : public TDataSet {
   std::string databaseFileName_;
   std::string tableName_;
   std::string indexName_;
+  std::string indexFieldNames_;
   std::string password_;
   bool readOnly_ = false;
   bool inMemory_ = false;
@@ -244,6 +256,8 @@ class TVelaDataset : public TDataSet {
   int idOffset_ = 0;
   int nullMapOffset_ = 0;
   int fieldCount_ = 0;                  // table fields (without the AutoInc one)
+  int idIndexNo_ = -1;                  // the index on the record identifier alone, -1 none
+  std::vector<char> idKey_;             // a record buffer holding an identifier to search
   std::vector<TBlobCacheSlot> blobCaches_;
   std::unique_ptr<TTableSearchFields> searchFields_;  // the table's fields for expressions
   TSearchParser filterParser_;          // Filter, parsed again when the text changed

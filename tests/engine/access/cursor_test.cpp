@@ -209,6 +209,12 @@ TEST_F(CursorTest, IndexNameSelectsOrderAndKeepsCurrentRecord) {
   EXPECT_EQ(MessageOf([&] { table.SetIndexName("autre"); }),
             "Error in TVelaDataSet.OpenIndex - index \"autre\" not found!");
   EXPECT_EQ(table.IndexName(), "IND_HEURE_TEXTE");
+  table.SetIndexFieldNames("ID");
+  EXPECT_TRUE(table.IndexName().empty());
+  EXPECT_EQ(Texts(table), (std::vector<std::string>{"z", "y"}));
+  table.SetIndexFieldNames("heure");
+  EXPECT_EQ(Texts(table), (std::vector<std::string>{"y", "z"}));
+  EXPECT_EQ(MessageOf([&] { table.SetIndexFieldNames("texte"); }), "Index for fields \"texte\" does not exist.");
 }
 
 TEST_F(CursorTest, BookmarksAndRecordNumbers) {
