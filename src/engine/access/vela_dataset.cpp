@@ -556,8 +556,8 @@ TGetResult TVelaDataset::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doC
       return failure(grError);
     }
     const char* image = dataManager_->GetRecord(visible_[static_cast<size_t>(position_)]);
-    std::memset(buffer, 0, static_cast<size_t>(recordSize_ + kBookmarkArea));
     std::memcpy(buffer, image, static_cast<size_t>(recordSize_));
+    std::memset(buffer + recordSize_, 0, kBookmarkArea);
     std::memcpy(buffer + recordSize_, buffer + idOffset_, 4);
     buffer[recordSize_ + 4] = bfCurrent;
     GetCalcFields(buffer);
