@@ -967,6 +967,57 @@ std::vector<bool> TVelaDataset::EvaluateFilter() {
   return accepted;
 }
 
+// --- Find commands
+
+bool TVelaDataset::FindRecord(bool restart, bool goForward) {
+  CheckBrowseMode();
+  DoBeforeScroll();
+  const bool blank = Filter().find_first_not_of(" \t\r\n") == std::string::npos;
+  if (blank || (BDELikeFilter && !Filtered())) {
+    if (restart) {
+      goForward ? First() : Last();
+    } else {
+      goForward ? Next() : Prior();
+    }
+    return goForward ? !Eof() : !Bof();
+  }
+  SessionGuard guard(*this);
+  RebuildIfStale();
+  if (restart || findRecordCount_ != dataManager_->RecordCount()) {
+    TFilterOptions options = FilterOptions();
+    if (Filter().size() < 2 || Filter()[Filter().size() - 2] != '*') options |= foNoPartialCompare;
+    findParser_.SetOptions(options);
+    findParser_.Parse(Filter(), *searchFields_);
+    findList_.clear();
+    for (int32_t r : visible_)
+      if (findParser_.Evaluate(TTableSearchRecord(*dataManager_, dataManager_->GetRecord(r), r))) findList_.push_back(r);
+    findRecordCount_ = dataManager_->RecordCount();
+    if (restart) {
+      findPosition_ = goForward ? -1 : static_cast<int>(findList_.size());
+    } else {
+      // Continue from the current record.
+      const int32_t current = position_ >= 0 && position_ < static_cast<int>(visible_.size())
+                                  ? visible_[static_cast<size_t>(position_)]
+                                  : -1;
+      auto it = std::find(findList_.begin(), findList_.end(), current);
+      findPosition_ = it == findList_.end() ? (goForward ? -1 : static_cast<int>(findList_.size()))
+                                            : static_cast<int>(it - findList_.begin());
+    }
+  }
+  const int step = goForward ? 1 : -1;
+  for (int p = findPosition_ + step; p >= 0 && p < static_cast<int>(findList_.size()); p += step) {
+    const int position = PositionOfRecord(findList_[static_cast<size_t>(p)]);
+    if (position < 0) continue;
+    findPosition_ = p;
+    position_ = position;
+    pendingId_ = RecordIdAt(position);
+    Resync(rmExact | rmCenter);
+    DoAfterScroll();
+    return true;
+  }
+  return false;
+}
+
 // --- Locate and Lookup
 
 int TVelaDataset::FittingIndex(int fieldNo, bool caseInsensitive) const {

@@ -71,6 +71,8 @@ class TVelaDataset : public TDataSet {
   // opens the table (the cache covers the table only when it is at least a
   // fiftieth of it).
   int CacheSize = 1000;
+  // With BDELikeFilter set and Filtered off, the find commands are plain moves.
+  bool BDELikeFilter = false;
   bool Exclusive() const { return exclusive_; }
   void SetExclusive(bool exclusive);  // REQUIRES: inactive
   // The engine version "6.20 "; writing it has no effect.
@@ -179,6 +181,8 @@ class TVelaDataset : public TDataSet {
   int GetRecordCount() override;
   int GetRecNo() override;
   void FilterChanged() override;
+  // The find commands over the records that satisfy Filter.
+  bool FindRecord(bool restart, bool goForward) override;
 
   // Adds a whole record at once: the checks of a post, then the insert path.
   void InternalAddRecord(TRecordBuffer buffer);
@@ -261,7 +265,11 @@ class TVelaDataset : public TDataSet {
   std::vector<TBlobCacheSlot> blobCaches_;
   std::unique_ptr<TTableSearchFields> searchFields_;  // the table's fields for expressions
   TSearchParser filterParser_;          // Filter, parsed again when the text changed
-  bool filterParsed_ = false;  // per table field, BLOB fields only used
+  bool filterParsed_ = false;
+  TSearchParser findParser_;            // Filter for the find commands
+  std::vector<int32_t> findList_;       // records satisfying it, in visible-list order
+  int findPosition_ = -1;
+  int32_t findRecordCount_ = -1;        // table size when the list was made  // per table field, BLOB fields only used
 };
 
 }  // namespace ombrel::engine

@@ -400,6 +400,29 @@ TEST_F(CursorTest, FilterExpressionNarrowsVisibleList) {
   EXPECT_TRUE(tasks.VisibleList().empty());
 }
 
+TEST_F(CursorTest, FindCommandsStepThroughFilterMatchesWhileUnfiltered) {
+  TVelaTable tasks;
+  OpenOn(tasks, "TACHE", "ind_heure_texte");
+  for (int i = 0; i < 6; ++i) AppendTask(tasks, kDay, 0.1 * (i + 1), "t" + std::to_string(i));
+  tasks.SetFilter("texte = 't1' or texte = 't3' or texte = 't4'");
+  EXPECT_TRUE(tasks.FindFirst());
+  EXPECT_EQ(tasks.FieldByName("texte").AsString(), "t1");
+  EXPECT_TRUE(tasks.FindNext());
+  EXPECT_EQ(tasks.FieldByName("texte").AsString(), "t3");
+  EXPECT_TRUE(tasks.FindLast());
+  EXPECT_EQ(tasks.FieldByName("texte").AsString(), "t4");
+  EXPECT_TRUE(tasks.FindPrior());
+  EXPECT_EQ(tasks.FieldByName("texte").AsString(), "t3");
+  tasks.Delete();  // the list is made again from the current record ("t4")
+  EXPECT_TRUE(tasks.FindPrior());
+  EXPECT_EQ(tasks.FieldByName("texte").AsString(), "t1");
+  EXPECT_FALSE(tasks.FindPrior());
+  // Without a filter text they are the plain moves.
+  tasks.SetFilter("");
+  EXPECT_TRUE(tasks.FindFirst());
+  EXPECT_EQ(tasks.FieldByName("texte").AsString(), "t0");
+}
+
 TEST(CursorExistsTest, ClosedCursorOnMissingFileCreatesNoFile) {
   ombrel::test::TempDir folder;
   TVelaTable table;
