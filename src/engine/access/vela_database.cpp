@@ -27,7 +27,22 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
-TVelaDatabase::TVelaDatabase(const void* owner) : owner_(owner) { MoveToSession(TVelaSession::Default()); }
+TVelaDatabase::TVelaDatabase(const void* owner) : owner_(owner) {
+  MoveToSession(TVelaSession::Default());
+  All().push_back(this);
+  if (TVelaSession* named = TVelaSession::AutoNamedSessionOf(owner)) SetSessionName(named->SessionName());
+}
+
+std::vector<TVelaDatabase*>& TVelaDatabase::All() {
+  static std::vector<TVelaDatabase*> all;
+  return all;
+}
+
+void TVelaDatabase::AdoptSessionName(const void* owner, const std::string& sessionName) {
+  if (owner == nullptr) return;
+  for (TVelaDatabase* database : std::vector<TVelaDatabase*>(All()))
+    if (database->owner_ == owner && database->sessionName_ != sessionName) database->SetSessionName(sessionName);
+}
 
 TVelaDatabase::~TVelaDatabase() {
   std::lock_guard lock(SessionLock());
@@ -39,6 +54,7 @@ TVelaDatabase::~TVelaDatabase() {
   }
   for (TVelaDataset* cursor : std::vector<TVelaDataset*>(cursors_)) cursor->DatabaseGone(this);
   if (session_ != nullptr) session_->RemoveDatabase(this);
+  std::erase(All(), this);
 }
 
 bool TVelaDatabase::IsFolderPath() const {

@@ -85,10 +85,13 @@ class TVelaDatabase {
   void AddCursor(TVelaDataset* cursor);
   void RemoveCursor(TVelaDataset* cursor);
   const std::vector<TVelaDataset*>& Cursors() const { return cursors_; }
+  // Gives a session name to every database of owner whose name differs.
+  static void AdoptSessionName(const void* owner, const std::string& sessionName);
 
  private:
   friend class TVelaSession;
 
+  static std::vector<TVelaDatabase*>& All();
   void MoveToSession(TVelaSession& session);
   void ConnectStore();
   void DisconnectStore();

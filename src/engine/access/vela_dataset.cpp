@@ -33,9 +33,25 @@ class TVelaDataset::SessionGuard {
   TVelaSession& session_;
 };
 
-TVelaDataset::TVelaDataset() { SetBookmarkSize(kBookmarkArea); }
+TVelaDataset::TVelaDataset(const void* owner) : owner_(owner) {
+  SetBookmarkSize(kBookmarkArea);
+  All().push_back(this);
+  if (TVelaSession* named = TVelaSession::AutoNamedSessionOf(owner)) sessionName_ = named->SessionName();
+}
+
+std::vector<TVelaDataset*>& TVelaDataset::All() {
+  static std::vector<TVelaDataset*> all;
+  return all;
+}
+
+void TVelaDataset::AdoptSessionName(const void* owner, const std::string& sessionName) {
+  if (owner == nullptr) return;
+  for (TVelaDataset* cursor : std::vector<TVelaDataset*>(All()))
+    if (cursor->owner_ == owner && cursor->sessionName_ != sessionName) cursor->SetSessionName(sessionName);
+}
 
 TVelaDataset::~TVelaDataset() {
+  std::erase(All(), this);
   try {
     Close();
   } catch (...) {

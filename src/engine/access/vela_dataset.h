@@ -46,8 +46,12 @@ class TVelaDataset : public TDataSet {
       std::function<void(TVelaDataset& sender, double percentDone, bool start, bool finish)>;
   using TTableProgressEvent = std::function<void(TVelaDataset& sender, double percentDone, int process)>;
 
-  TVelaDataset();
+  // owner: the owning component's tag, or nullptr.
+  explicit TVelaDataset(const void* owner = nullptr);
   ~TVelaDataset() override;
+  const void* Owner() const { return owner_; }
+  // Gives a session name to every cursor of owner whose name differs.
+  static void AdoptSessionName(const void* owner, const std::string& sessionName);
 
   // --- Where the table is (changing any of these closes the cursor)
   const std::string& SessionName() const { return sessionName_; }
@@ -230,6 +234,9 @@ class TVelaDataset : public TDataSet {
     bool modified = false;
   };
 
+  static std::vector<TVelaDataset*>& All();
+
+  const void* owner_;
   std::string sessionName_;
   std::string databaseName_;
   std::string databaseFileName_;

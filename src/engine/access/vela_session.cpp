@@ -4,6 +4,7 @@
 
 #include "engine/access/text_compare.h"
 #include "engine/access/vela_database.h"
+#include "engine/access/vela_dataset.h"
 #include "engine/container/pfs_manager.h"
 #include "engine/table/vtbl_exception.h"
 
@@ -20,6 +21,11 @@ std::vector<TVelaSession*>& TVelaSessionList::List() {
 }
 
 const std::vector<TVelaSession*>& TVelaSessionList::Sessions() { return List(); }
+
+std::vector<bool>& TVelaSessionList::AutoNumbers() {
+  static std::vector<bool> numbers;
+  return numbers;
+}
 
 TVelaSession* TVelaSessionList::FindSession(const std::string& name) {
   std::lock_guard lock(SessionLock());
@@ -45,9 +51,60 @@ TVelaSession& TVelaSession::Default() {
 
 TVelaSession::TVelaSession(DefaultTag) : sessionName_("Default"), isDefault_(true) { Register(); }
 
-TVelaSession::TVelaSession() {
+TVelaSession::TVelaSession(const void* owner) : owner_(owner) {
   Default();
+  if (TVelaSession* named = AutoNamedSessionOf(owner)) throw VTblException(1079, named->sessionName_);
   Register();
+}
+
+TVelaSession* TVelaSession::AutoNamedSessionOf(const void* owner) {
+  if (owner == nullptr) return nullptr;
+  std::lock_guard lock(SessionLock());
+  for (TVelaSession* session : TVelaSessionList::List())
+    if (session->owner_ == owner && session->autoSessionName_) return session;
+  return nullptr;
+}
+
+void TVelaSession::SetName(const std::string& name) {
+  name_ = name;
+  if (autoSessionName_) ApplyAutoName();
+}
+
+void TVelaSession::SetAutoSessionName(bool on) {
+  std::lock_guard lock(SessionLock());
+  if (on == autoSessionName_) return;
+  if (active_) throw VTblException(1073);
+  auto& numbers = TVelaSessionList::AutoNumbers();
+  if (!on) {
+    if (autoNumber_ >= 0) numbers[static_cast<size_t>(autoNumber_)] = false;
+    autoNumber_ = -1;
+    autoSessionName_ = false;
+    return;
+  }
+  if (owner_ != nullptr) {
+    for (TVelaSession* other : TVelaSessionList::List())
+      if (other != this && other->owner_ == owner_) throw VTblException(1078);
+  }
+  size_t number = 0;
+  while (number < numbers.size() && numbers[number]) ++number;
+  if (number == numbers.size()) numbers.push_back(false);
+  numbers[number] = true;
+  autoNumber_ = static_cast<int>(number);
+  autoSessionName_ = true;
+  ApplyAutoName();
+}
+
+void TVelaSession::ApplyAutoName() {
+  settingAutoName_ = true;
+  try {
+    SetSessionName(name_ + "_" + std::to_string(autoNumber_ + 1));
+  } catch (...) {
+    settingAutoName_ = false;
+    throw;
+  }
+  settingAutoName_ = false;
+  TVelaDatabase::AdoptSessionName(owner_, sessionName_);
+  TVelaDataset::AdoptSessionName(owner_, sessionName_);
 }
 
 void TVelaSession::Register() {
@@ -58,6 +115,7 @@ void TVelaSession::Register() {
 TVelaSession::~TVelaSession() {
   std::lock_guard lock(SessionLock());
   SetActive(false);
+  if (autoNumber_ >= 0) TVelaSessionList::AutoNumbers()[static_cast<size_t>(autoNumber_)] = false;
   if (!isDefault_) {
     std::vector<TVelaDatabase*> remaining = databases_;
     for (TVelaDatabase* database : remaining) {
@@ -92,6 +150,7 @@ void TVelaSession::SetActive(bool active) {
 
 void TVelaSession::SetSessionName(const std::string& name) {
   std::lock_guard lock(SessionLock());
+  if (autoSessionName_ && !settingAutoName_) throw VTblException(1074);
   if (active_) throw VTblException(1073);
   for (TVelaSession* other : TVelaSessionList::List())
     if (other != this && SameTextAscii(other->sessionName_, name)) throw VTblException(1075, name);

@@ -15,13 +15,20 @@ class TVelaDatabase;
 // session list on construction; names compare without regard to case.
 //
 // Errors (VTblException): 1073 an operation that needs an inactive session,
-// 1075 a duplicate name, 1076 activation without a name.
+// 1074 SessionName set while AutoSessionName is on, 1075 a duplicate name,
+// 1076 activation without a name, 1078 AutoSessionName on a second session
+// of one owner, 1079 a session added to an owner whose session names itself.
+//
+// Owners are opaque tags of the component that owns sessions, databases and
+// cursors (a window); components of one owner share an automatic session
+// name.
 class TVelaSession {
  public:
   using TNotifyEvent = std::function<void(TVelaSession&)>;
   using TPasswordEvent = std::function<void(TVelaSession&, bool& continueOn)>;
 
-  TVelaSession();
+  // owner: the owning component's tag, or nullptr.
+  explicit TVelaSession(const void* owner = nullptr);
   ~TVelaSession();  // deactivates; its databases move to the default session
   TVelaSession(const TVelaSession&) = delete;
   TVelaSession& operator=(const TVelaSession&) = delete;
@@ -34,6 +41,16 @@ class TVelaSession {
   void SetActive(bool active);
   const std::string& SessionName() const { return sessionName_; }
   void SetSessionName(const std::string& name);
+  // The component name; with AutoSessionName it renews the session name.
+  const std::string& Name() const { return name_; }
+  void SetName(const std::string& name);
+  const void* Owner() const { return owner_; }
+  // On: the session names itself "<Name>_<n>" with the lowest free number n
+  // (from 1) and gives that name to every database and cursor of its owner.
+  bool AutoSessionName() const { return autoSessionName_; }
+  void SetAutoSessionName(bool on);
+  // The session of owner that names itself, or nullptr.
+  static TVelaSession* AutoNamedSessionOf(const void* owner);
   bool KeepConnections = true;
   TPasswordEvent OnPassword;  // not raised by any operation
   TNotifyEvent OnStartup;
@@ -66,10 +83,16 @@ class TVelaSession {
   struct DefaultTag {};
   explicit TVelaSession(DefaultTag);
   void Register();
+  void ApplyAutoName();
 
   std::vector<TVelaDatabase*> databases_;               // in registration order
   std::vector<std::unique_ptr<TVelaDatabase>> temporaries_;
   std::string sessionName_;
+  std::string name_;                                    // component name
+  const void* owner_ = nullptr;
+  bool autoSessionName_ = false;
+  bool settingAutoName_ = false;                        // the automatic name is being set
+  int autoNumber_ = -1;                                 // number taken from the list, -1 none
   bool active_ = false;
   bool isDefault_ = false;
   int lockDepth_ = 0;
@@ -90,6 +113,7 @@ class TVelaSessionList {
  private:
   friend class TVelaSession;
   static std::vector<TVelaSession*>& List();
+  static std::vector<bool>& AutoNumbers();  // auto-name numbers in use
 };
 
 }  // namespace ombrel::engine

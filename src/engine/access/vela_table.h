@@ -22,7 +22,7 @@ namespace ombrel::engine {
 //   TVelaDataset.InternalSaveTable - table is not in in-memory mode.
 class TVelaTable : public TVelaDataset {
  public:
-  TVelaTable() = default;
+  explicit TVelaTable(const void* owner = nullptr) : TVelaDataset(owner) {}
   ~TVelaTable() override = default;
 
   // --- Creation parameters

@@ -7,6 +7,7 @@
 #include "cursor_fixture.h"
 #include "engine/access/vela_database_manager.h"
 #include "engine/access/vela_session.h"
+#include "engine/access/vela_table.h"
 #include "engine/table/vtbl_exception.h"
 
 namespace ombrel::engine::test {
@@ -115,6 +116,35 @@ TEST(SessionTest, DefaultSessionAndNameRules) {
   session.SetSessionName("Second");
   session.SetActive(true);
   EXPECT_THROW(session.SetSessionName("Third"), VTblException);  // 1073
+}
+
+TEST(SessionTest, AutomaticNamesFollowTheOwner) {
+  int window = 0, otherWindow = 0;  // owner tags
+  TVelaDatabase database(&window);
+  TVelaTable table(&window);
+  TVelaSession session(&window);
+  session.SetName("Session1");
+  session.SetAutoSessionName(true);
+  EXPECT_EQ(session.SessionName(), "Session1_1");
+  EXPECT_EQ(database.SessionName(), "Session1_1");
+  EXPECT_EQ(table.SessionName(), "Session1_1");
+  TVelaTable later(&window);
+  EXPECT_EQ(later.SessionName(), "Session1_1");
+  EXPECT_THROW(session.SetSessionName("Other"), VTblException);  // 1074
+  EXPECT_EQ(MessageOf([&] { TVelaSession second(&window); }),
+            "Cannot add a session to the form or data-module while session 'Session1_1' has AutoSessionName "
+            "enabled - Native error: 01079");
+  TVelaSession elsewhere(&otherWindow);
+  elsewhere.SetName("Session1");
+  elsewhere.SetAutoSessionName(true);
+  EXPECT_EQ(elsewhere.SessionName(), "Session1_2");
+  session.SetName("Main");
+  EXPECT_EQ(session.SessionName(), "Main_1");
+  EXPECT_EQ(table.SessionName(), "Main_1");
+  session.SetAutoSessionName(false);
+  TVelaSession third(&window);
+  third.SetName("T");
+  EXPECT_THROW(third.SetAutoSessionName(true), VTblException);  // 1078: the owner has a session
 }
 
 TEST(SessionTest, TemporaryDatabaseFreedWhenSessionDropsConnections) {
