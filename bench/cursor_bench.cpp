@@ -141,6 +141,7 @@ int main() {
       }
     });
     if (cursorRows != plainRows) throw std::runtime_error("the walks disagree");
+    const double refreshOnly = Best(5, [&] { table.Refresh(); });
     table.SetFiltered(false);
 
     // (b) look-ups by id.
@@ -211,6 +212,7 @@ int main() {
 
     std::printf("(a) day walk, %d of %d rows: cursor %.2f ms, plain loop %.2f ms, ratio %.2f (target <= 3)\n",
                 cursorRows, kRecords, cursorWalk * 1e3, plainWalk * 1e3, cursorWalk / plainWalk);
+    std::printf("    of which Refresh %.2f ms\n", refreshOnly * 1e3);
     std::printf("(b) %d look-ups by id: cursor %.2f ms, SQLite %.2f ms, ratio %.2f (target <= 2)\n", kLookups,
                 cursorLookup * 1e3, sqliteLookup * 1e3, cursorLookup / sqliteLookup);
     std::printf("(c) %d appends: cursor %.2f ms, SQLite %.2f ms, ratio %.2f (target <= 1.5)\n", kAppends,

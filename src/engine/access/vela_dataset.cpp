@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "engine/access/database_error.h"
 #include "engine/access/date_codec.h"
@@ -691,7 +692,9 @@ void TVelaDataset::SetRecNo(int value) {
 // --- Field data
 
 bool TVelaDataset::GetFieldData(const TField& field, void* destination) {
-  SessionGuard guard(*this);
+  // While filtering or calculating, GetRecord already holds the session lock.
+  std::optional<SessionGuard> guard;
+  if (State() != dsFilter && State() != dsCalcFields) guard.emplace(*this);
   TRecordBuffer buffer = StateBuffer();
   if (buffer == nullptr) return false;
   if (field.Calculated()) {
