@@ -423,6 +423,29 @@ TEST_F(CursorTest, FindCommandsStepThroughFilterMatchesWhileUnfiltered) {
   EXPECT_EQ(tasks.FieldByName("texte").AsString(), "t0");
 }
 
+TEST_F(CursorTest, SaveTableWritesInMemoryTableToTheContainer) {
+  TVelaTable memory;
+  memory.SetDatabaseName("CLD");
+  memory.SetTableName("BROUILLON");
+  memory.SetInMemory(true);
+  memory.FieldDefs().Add("texte", ftString, 20);
+  memory.CreateTable();
+  EXPECT_EQ(MessageOf([&] { memory.SaveTable(); }), "TVelaDataset.InternalSaveTable - table is not opened.");
+  memory.Open();
+  memory.Append();
+  memory.FieldByName("texte").SetAsString("garde");
+  memory.Post();
+  memory.SaveTable();
+  memory.Close();
+
+  TVelaTable stored;
+  OpenOn(stored, "BROUILLON");
+  EXPECT_EQ(stored.RecordCount(), 1);
+  stored.First();
+  EXPECT_EQ(stored.FieldByName("texte").AsString(), "garde");
+  EXPECT_EQ(MessageOf([&] { stored.SaveTable(); }), "TVelaDataset.InternalSaveTable - table is not in in-memory mode.");
+}
+
 TEST(CursorExistsTest, ClosedCursorOnMissingFileCreatesNoFile) {
   ombrel::test::TempDir folder;
   TVelaTable table;

@@ -62,6 +62,22 @@ TEST(DatabaseTest, TwoDatabasesOnOneFileShareOneManager) {
   EXPECT_EQ(TVelaDatabaseManager::LiveCount(), before);
 }
 
+TEST(DatabaseTest, HandleSharedBorrowsTheConnectedNamesakesManager) {
+  ombrel::test::TempDir folder;
+  TVelaDatabase first, second;
+  first.SetHandleShared(true);
+  second.SetHandleShared(true);
+  first.SetDatabaseName("SH");
+  first.SetDatabaseFileName(folder.file("s.edb"));
+  second.SetDatabaseName("sh");  // no duplicate error: both share
+  first.Open();
+  second.Open();
+  EXPECT_EQ(second.Manager(), first.Manager());
+  second.Close();  // drops the borrowed reference only
+  EXPECT_TRUE(first.Connected());
+  EXPECT_EQ(first.Manager()->Databases().size(), 1u);
+}
+
 TEST(DatabaseTest, SetterRulesOnConnectedDatabase) {
   AgendaFiles files;
   TVelaDatabase& database = files.database;
