@@ -2,7 +2,8 @@
 // cursor on the (heure, texte) index. Three ratios:
 //  (a) Refresh then First ... end of data of one day's tasks with an
 //      OnFilterRecord day predicate, against a plain loop over the same
-//      records in the same index order calling the same predicate;
+//      records in the same index order calling the same predicate on the
+//      day read with its NULL bit;
 //  (b) 10,000 look-ups of a task by id (Locate through the id index)
 //      against SQLite's look-up by rowid;
 //  (c) 10,000 Append + Post through the cursor against SQLite inserts in one
@@ -135,9 +136,13 @@ int main() {
       plainRows = 0;
       std::vector<int32_t> order = storage.IndexList(index);
       for (int32_t r : order) {
+        // The value as a reader must take it: NULL (bit 0 of the NULL map)
+        // reads as no day.
+        const char* record = storage.GetRecord(r);
         double milliseconds = 0;
-        std::memcpy(&milliseconds, storage.GetRecord(r) + layout.fieldOffsets[0], 8);
-        if (IsSelectedDay(DateCodec::FromDateTimeField(milliseconds), selected)) ++plainRows;
+        if ((record[layout.nullMapOffset] & 1) == 0) std::memcpy(&milliseconds, record + layout.fieldOffsets[0], 8);
+        const double day = milliseconds == 0 ? 0 : DateCodec::FromDateTimeField(milliseconds);
+        if (IsSelectedDay(day, selected)) ++plainRows;
       }
     });
     if (cursorRows != plainRows) throw std::runtime_error("the walks disagree");
