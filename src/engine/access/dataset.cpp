@@ -110,7 +110,7 @@ void TDataSet::InitFields() {
 
 void TDataSet::CreateFields() {
   for (int i = 0; i < fieldDefs_.Count(); ++i) {
-    const TFieldDef& def = fieldDefs_[i];
+    const TFieldDefEntry& def = fieldDefs_[i];
     fields_.Add(TFields::Create(*this, def.name, def.dataType, def.size)).SetRequired(def.required);
   }
 }
@@ -123,7 +123,7 @@ void TDataSet::BindFields(bool binding) {
       field.fieldNo_ = 0;
       field.offset_ = 0;
     } else if (field.FieldKind() == fkData) {
-      const TFieldDef* def = fieldDefs_.Find(field.FieldName());
+      const TFieldDefEntry* def = fieldDefs_.Find(field.FieldName());
       if (def == nullptr) Error("Field '" + field.FieldName() + "' not found");
       if (def->dataType != field.DataType()) {
         Error(std::string("Type mismatch for field '") + field.FieldName() + "', expecting: " +

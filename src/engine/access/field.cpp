@@ -19,9 +19,17 @@ TField::TField(TDataSet& dataSet, std::string fieldName, TFieldType dataType, in
     : dataSet_(dataSet), fieldName_(std::move(fieldName)), dataType_(dataType), size_(size), fieldKind_(fieldKind) {}
 
 bool TField::GetData(void* buffer) const {
-  std::vector<std::uint8_t> scratch(static_cast<std::size_t>(std::max(DataSize(), kMinScratch)));
-  if (!dataSet_.GetFieldData(*this, scratch.data())) return false;
-  if (buffer != nullptr) std::memcpy(buffer, scratch.data(), static_cast<std::size_t>(DataSize()));
+  // Most values fit the stack buffer: reading a field allocates nothing.
+  const auto size = static_cast<std::size_t>(std::max(DataSize(), kMinScratch));
+  alignas(8) std::uint8_t small[64];
+  std::vector<std::uint8_t> large;
+  std::uint8_t* scratch = small;
+  if (size > sizeof small) {
+    large.resize(size);
+    scratch = large.data();
+  }
+  if (!dataSet_.GetFieldData(*this, scratch)) return false;
+  if (buffer != nullptr) std::memcpy(buffer, scratch, static_cast<std::size_t>(DataSize()));
   return true;
 }
 

@@ -5,14 +5,14 @@
 
 namespace ombrel::engine {
 
-TFieldDef& TFieldDefs::Add(const std::string& name, TFieldType dataType, int size, bool required) {
+TFieldDefEntry& TFieldDefs::Add(const std::string& name, TFieldType dataType, int size, bool required) {
   if (Find(name) != nullptr) DatabaseError("Duplicate field name '" + name + "'");
   defs_.push_back({name, dataType, size, required, Count() + 1});
   return defs_.back();
 }
 
-const TFieldDef* TFieldDefs::Find(const std::string& name) const {
-  for (const TFieldDef& def : defs_) {
+const TFieldDefEntry* TFieldDefs::Find(const std::string& name) const {
+  for (const TFieldDefEntry& def : defs_) {
     if (SameTextAscii(def.name, name)) return &def;
   }
   return nullptr;

@@ -10,7 +10,7 @@ namespace ombrel::engine {
 // One field as the table describes it. Size is the declared size for
 // ftString (characters), ftWideString (bytes of UTF-16 text) and ftBytes,
 // and 0 for every other type.
-struct TFieldDef {
+struct TFieldDefEntry {
   std::string name;
   TFieldType dataType = ftUnknown;
   int size = 0;
@@ -24,16 +24,16 @@ class TFieldDefs {
   // Appends a definition and gives it the next field number.
   // Raises EDatabaseError "Duplicate field name '<name>'" when a definition
   // already has that name (compared without regard to case).
-  TFieldDef& Add(const std::string& name, TFieldType dataType, int size = 0, bool required = false);
+  TFieldDefEntry& Add(const std::string& name, TFieldType dataType, int size = 0, bool required = false);
   void Clear() { defs_.clear(); }
 
   int Count() const { return static_cast<int>(defs_.size()); }
-  const TFieldDef& operator[](int index) const { return defs_.at(static_cast<std::size_t>(index)); }
+  const TFieldDefEntry& operator[](int index) const { return defs_.at(static_cast<std::size_t>(index)); }
   // The definition of that name (without regard to case), or nullptr.
-  const TFieldDef* Find(const std::string& name) const;
+  const TFieldDefEntry* Find(const std::string& name) const;
 
  private:
-  std::vector<TFieldDef> defs_;
+  std::vector<TFieldDefEntry> defs_;
 };
 
 }  // namespace ombrel::engine

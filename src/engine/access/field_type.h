@@ -2,37 +2,17 @@
 
 #include <cstdint>
 
+#include "engine/table/table_format.h"
+
 namespace ombrel::engine {
 
-// The field types of the engine, numbered as the platform numbers them (these
-// numbers are stored in the table files' field headers).
-enum TFieldType : std::uint8_t {
-  ftUnknown = 0,
-  ftString = 1,
-  ftSmallint = 2,
-  ftInteger = 3,
-  ftWord = 4,
-  ftBoolean = 5,
-  ftFloat = 6,
-  ftCurrency = 7,
-  ftBCD = 8,
-  ftDate = 9,
-  ftTime = 10,
-  ftDateTime = 11,
-  ftBytes = 12,
-  ftAutoInc = 14,
-  ftBlob = 15,
-  ftMemo = 16,
-  ftGraphic = 17,
-  ftFmtMemo = 18,
-  ftWideString = 24,
-  ftLargeint = 25,
-};
+// The field types (TFieldType, numbered as stored in the table files' field
+// headers) are the table layer's: engine/table/table_format.h.
 
 // The name used in messages ("String", "Integer", ...).
 const char* FieldTypeName(TFieldType type);
 
-// True for the types listed above other than ftUnknown.
+// True for the engine's field types other than ftUnknown.
 bool IsSupportedFieldType(TFieldType type);
 
 bool IsBlobFieldType(TFieldType type);  // ftBlob, ftMemo, ftGraphic, ftFmtMemo

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ struct TDatasetLink {
   std::string password;
   int32_t cacheSize = 1000;  // records; -1 for pages of 1000 records
   bool caching = true;
+  // Told of index building (percent done, start, finish) when set.
+  std::function<void(double percentDone, bool start, bool finish)> buildProgress;
 };
 
 // The database manager as table storage sees it: the store of a kind

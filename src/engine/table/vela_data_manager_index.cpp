@@ -135,11 +135,15 @@ void TVelaDataManager::AddAutomaticIndexes(bool all) {
   }
 }
 
-void TVelaDataManager::BuildIndex(int i, bool /*progress: building sends no progress events*/) {
+void TVelaDataManager::BuildIndex(int i, bool progress) {
   std::lock_guard lock(mutex_);
   IndexState& index = indexes_[static_cast<size_t>(i)];
   if (index.valid) return;
   index.valid = true;
+  // The first attached cursor hears of the build: a start and a finish
+  // around the one sort.
+  const TDatasetLink* listener = progress && !links_.empty() && links_.front()->buildProgress ? links_.front() : nullptr;
+  if (listener != nullptr) listener->buildProgress(0, true, false);
   std::vector<TIndexEntry> order(static_cast<size_t>(header_.recordCount));
   const TKeyComparator& comparator = *index.comparator;
   auto sort = [&](const std::function<const char*(int32_t)>& record) {
@@ -161,6 +165,7 @@ void TVelaDataManager::BuildIndex(int i, bool /*progress: building sends no prog
     sort([&](int32_t r) -> const char* { return all.data() + static_cast<size_t>(r) * size; });
   }
   index.list.Assign(order);
+  if (listener != nullptr) listener->buildProgress(100, false, true);
 }
 
 void TVelaDataManager::RebuildAllIndexes() {

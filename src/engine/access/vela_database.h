@@ -1,0 +1,121 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/container/database_file_mode.h"
+
+namespace ombrel::engine {
+
+class TVelaDatabaseManager;
+class TVelaDataset;
+class TVelaSession;
+
+// A database component: names a store and connects to it through a shared
+// TVelaDatabaseManager. DatabaseName is the alias cursors use; a value with a
+// colon or a backslash is a folder path, "MEMORY" (any case) an in-memory
+// store; DatabaseFileName names a single-file container.
+//
+// Errors: VTblException 1080 (a name or mode changed while connected, or a
+// duplicate name in the session), 1081 (Open without DatabaseName), 1072
+// (unknown session); plain EngineError with the texts
+//   TVelaDatabase.Open - Directory "<path>" doesn't exist.
+//   TVelaDatabase.Open - Invalid password or corrupted database file.
+//   DatabaseFileName property is blank.
+//   CreateDatabase error. Database is connected.
+// and those of TVelaDatabaseManager.
+class TVelaDatabase {
+ public:
+  using TProgressEvent = std::function<void(TVelaDatabase& sender, double percentDone, int process, bool& cancel)>;
+
+  // owner: an opaque tag of the component that owns this database (nullptr:
+  // none). Registers with its session (the default one until SessionName is
+  // set).
+  explicit TVelaDatabase(const void* owner = nullptr);
+  ~TVelaDatabase();  // closes and leaves its session
+  TVelaDatabase(const TVelaDatabase&) = delete;
+  TVelaDatabase& operator=(const TVelaDatabase&) = delete;
+
+  const std::string& Name() const { return name_; }
+  void SetName(const std::string& name) { name_ = name; }
+  const void* Owner() const { return owner_; }
+
+  // --- Connection
+  void Open();
+  void Close();
+  bool Connected() const { return manager_ != nullptr; }
+  void SetConnected(bool connected) { connected ? Open() : Close(); }
+
+  // --- Properties (setters as their comments say)
+  TDatabaseFileMode DatabaseFileMode() const { return fileMode_; }
+  void SetDatabaseFileMode(TDatabaseFileMode mode) { fileMode_ = mode; }
+  const std::string& DatabaseFileName() const { return fileName_; }
+  void SetDatabaseFileName(const std::string& fileName);  // closes first
+  const std::string& DatabaseName() const { return databaseName_; }
+  void SetDatabaseName(const std::string& name);          // 1080 while connected
+  bool InMemory() const { return inMemory_; }
+  void SetInMemory(bool inMemory);                        // 1080 while connected
+  const std::string& Password() const { return password_; }
+  void SetPassword(const std::string& password) { password_ = password; }
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  bool HandleShared() const { return handleShared_; }
+  void SetHandleShared(bool shared) { handleShared_ = shared; }
+  bool KeepConnection() const { return keepConnection_; }
+  void SetKeepConnection(bool keep);  // False with open count 0 closes at once
+  const std::string& SessionName() const { return sessionName_; }
+  void SetSessionName(const std::string& name);           // 1080 while connected
+  TProgressEvent OnProgress;
+
+  // --- Store operations
+  // Creates a new empty store under DatabaseFileName (see the errors above).
+  void CreateDatabase();
+  void CreateDatabase(const std::string& fileName);
+  bool Exists();
+  bool Encrypted();
+  void GetTableNames(std::vector<std::string>& list);
+
+  // --- Engine side
+  TVelaDatabaseManager* Manager() const { return manager_; }
+  TVelaSession& Session() const { return *session_; }
+  bool Temporary() const { return temporary_; }
+  int OpenCount() const { return openCount_; }
+  const std::string& FolderPath() const { return folderPath_; }
+  void AddCursor(TVelaDataset* cursor);
+  void RemoveCursor(TVelaDataset* cursor);
+  const std::vector<TVelaDataset*>& Cursors() const { return cursors_; }
+  // Gives a session name to every database of owner whose name differs.
+  static void AdoptSessionName(const void* owner, const std::string& sessionName);
+
+ private:
+  friend class TVelaSession;
+
+  static std::vector<TVelaDatabase*>& All();
+  void MoveToSession(TVelaSession& session);
+  void ConnectStore();
+  void DisconnectStore();
+  bool IsFolderPath() const;
+
+  std::string name_;                     // component name, used in coded errors
+  const void* owner_;
+  std::vector<TVelaDataset*> cursors_;   // attached cursors
+  bool temporary_ = false;               // created by a session on demand
+  bool borrowed_ = false;                // manager of a HandleShared namesake
+  bool closing_ = false;                 // inside Close or the destructor
+  int openCount_ = 0;                    // cursors that obtained it through the session
+  TVelaDatabaseManager* manager_ = nullptr;
+  TVelaSession* session_ = nullptr;
+  std::string folderPath_;
+  TDatabaseFileMode fileMode_ = dfmNormal;
+  std::string fileName_;
+  std::string databaseName_;
+  bool inMemory_ = false;
+  std::string password_;
+  bool readOnly_ = false;
+  bool handleShared_ = false;
+  bool keepConnection_ = true;
+  std::string sessionName_;
+};
+
+}  // namespace ombrel::engine

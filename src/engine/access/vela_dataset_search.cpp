@@ -1,0 +1,257 @@
+// Filter expressions, the find commands, Locate and Lookup of the table
+// cursor.
+#include "engine/access/vela_dataset.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "engine/access/database_error.h"
+#include "engine/access/date_codec.h"
+#include "engine/access/text_compare.h"
+#include "engine/access/vela_database.h"
+#include "engine/access/vela_database_manager.h"
+#include "engine/access/vela_dataset_internal.h"
+#include "engine/access/vela_session.h"
+#include "engine/table/vela_data_manager.h"
+#include "engine/table/vtbl_exception.h"
+
+namespace ombrel::engine {
+namespace {
+
+constexpr int kBookmarkArea = kCursorBookmarkArea;
+
+[[noreturn]] void Fail(const std::string& message) { CursorFail(message); }
+
+}  // namespace
+
+// --- Filter expressions
+
+bool TVelaDataset::FilterExpressionActive() const {
+  return Filtered() && Filter().find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+void TVelaDataset::FilterChanged() {
+  filterParsed_ = false;
+  BuildVisibleList();
+}
+
+std::vector<bool> TVelaDataset::EvaluateFilter() {
+  if (!filterParsed_ || filterParser_.Expression() != Filter()) {
+    filterParsed_ = false;
+    filterParser_.SetOptions(FilterOptions());
+    filterParser_.Parse(Filter(), *searchFields_);
+    filterParsed_ = true;
+  }
+  const int32_t count = dataManager_->RecordCount();
+  std::vector<bool> accepted(static_cast<size_t>(count));
+  for (int32_t r = 0; r < count; ++r)
+    accepted[static_cast<size_t>(r)] =
+        filterParser_.Evaluate(TTableSearchRecord(*dataManager_, dataManager_->GetRecord(r), r));
+  return accepted;
+}
+
+// --- Find commands
+
+bool TVelaDataset::FindRecord(bool restart, bool goForward) {
+  CheckBrowseMode();
+  DoBeforeScroll();
+  const bool blank = Filter().find_first_not_of(" \t\r\n") == std::string::npos;
+  if (blank || (BDELikeFilter && !Filtered())) {
+    if (restart) {
+      goForward ? First() : Last();
+    } else {
+      goForward ? Next() : Prior();
+    }
+    return goForward ? !Eof() : !Bof();
+  }
+  SessionGuard guard(*this);
+  RebuildIfStale();
+  if (restart || findRecordCount_ != dataManager_->RecordCount()) {
+    TFilterOptions options = FilterOptions();
+    if (Filter().size() < 2 || Filter()[Filter().size() - 2] != '*') options |= foNoPartialCompare;
+    findParser_.SetOptions(options);
+    findParser_.Parse(Filter(), *searchFields_);
+    findList_.clear();
+    for (int32_t r : visible_)
+      if (findParser_.Evaluate(TTableSearchRecord(*dataManager_, dataManager_->GetRecord(r), r))) findList_.push_back(r);
+    findRecordCount_ = dataManager_->RecordCount();
+    if (restart) {
+      findPosition_ = goForward ? -1 : static_cast<int>(findList_.size());
+    } else {
+      // Continue from the current record.
+      const int32_t current = position_ >= 0 && position_ < static_cast<int>(visible_.size())
+                                  ? visible_[static_cast<size_t>(position_)]
+                                  : -1;
+      auto it = std::find(findList_.begin(), findList_.end(), current);
+      findPosition_ = it == findList_.end() ? (goForward ? -1 : static_cast<int>(findList_.size()))
+                                            : static_cast<int>(it - findList_.begin());
+    }
+  }
+  const int step = goForward ? 1 : -1;
+  for (int p = findPosition_ + step; p >= 0 && p < static_cast<int>(findList_.size()); p += step) {
+    const int position = PositionOfRecord(findList_[static_cast<size_t>(p)]);
+    if (position < 0) continue;
+    findPosition_ = p;
+    position_ = position;
+    pendingId_ = RecordIdAt(position);
+    Resync(rmExact | rmCenter);
+    DoAfterScroll();
+    return true;
+  }
+  return false;
+}
+
+// --- Locate and Lookup
+
+int TVelaDataset::FittingIndex(int fieldNo, bool caseInsensitive) const {
+  const bool text = fieldNo >= 0 && (dataManager_->Fields()[static_cast<size_t>(fieldNo)].type == ftString ||
+                                     dataManager_->Fields()[static_cast<size_t>(fieldNo)].type == ftWideString);
+  for (int i = 0; i < dataManager_->IndexCount(); ++i) {
+    const IndexHeaderType& index = dataManager_->IndexHeader(i);
+    if (index.fieldNos.size() != 1 || index.fieldNos[0] != fieldNo || !index.Ascending(0)) continue;
+    if (text && index.CaseInsensitive(0) != caseInsensitive) continue;
+    return i;
+  }
+  return -1;
+}
+
+bool TVelaDataset::AcceptedByOnFilter(int32_t r) {
+  if (!Filtered() || !OnFilterRecord) return true;
+  TRecordBuffer probe = AllocRecordBuffer();
+  std::memcpy(probe, dataManager_->GetRecord(r), static_cast<size_t>(recordSize_));
+  std::memcpy(probe + recordSize_, probe + idOffset_, 4);
+  bool accepted = false;
+  try {
+    accepted = FilterRecord(probe);
+  } catch (...) {
+    FreeRecordBuffer(probe);
+    throw;
+  }
+  FreeRecordBuffer(probe);
+  return accepted;
+}
+
+int32_t TVelaDataset::FindFirstMatch(const std::string& keyFields, const std::vector<TVariant>& keyValues,
+                                     bool caseInsensitive, bool partial) {
+  RebuildIfStale();
+  if (visible_.empty()) return -1;
+  const std::vector<std::string> names = SplitFieldList(keyFields);
+  if (names.empty()) return -1;
+  std::vector<TSearchCondition> conditions;
+  for (size_t k = 0; k < names.size(); ++k) {
+    const int fieldNo = searchFields_->FieldNo(names[k]);
+    if (fieldNo == TSearchFields::kUnknownField)
+      Fail("Error in TVelaDataManager.InternalGetFieldNo - field \"" + names[k] + "\" not found!");
+    const TVariant& value = keyValues.size() == 1 ? keyValues[0] : keyValues.at(k);
+    TSearchCondition condition(fieldNo, names[k], soEqual);
+    if (std::optional<std::string> text = VariantToText(value)) condition.SetValue(*text);
+    condition.SetPartial(partial);
+    condition.Prepare(*searchFields_);
+    conditions.push_back(std::move(condition));
+  }
+  const TVariant& last = keyValues.empty() ? TVariant{} : keyValues.size() == 1 ? keyValues[0] : keyValues.back();
+  if (VarIsNull(last)) return -1;
+  auto matches = [&](int32_t r) {
+    TTableSearchRecord record(*dataManager_, dataManager_->GetRecord(r), r);
+    for (const TSearchCondition& condition : conditions)
+      if (!condition.Matches(record, *searchFields_, caseInsensitive)) return false;
+    return true;
+  };
+  const int index = conditions.size() == 1 ? FittingIndex(conditions[0].FieldNo(), caseInsensitive) : -1;
+  if (index < 0) {
+    for (int32_t r : visible_)
+      if (matches(r) && AcceptedByOnFilter(r)) return r;
+    return -1;
+  }
+  // The index orders records as the condition compares them: the first
+  // position not below the value starts the run of equal keys.
+  TSearchCondition below(conditions[0].FieldNo(), names[0], soLess);
+  if (conditions[0].HasValue()) below.SetValue(conditions[0].ValueText());
+  below.SetPartial(partial);
+  below.Prepare(*searchFields_);
+  int32_t low = 0, high = dataManager_->RecordCount();
+  while (low < high) {
+    const int32_t middle = low + (high - low) / 2;
+    const int32_t r = dataManager_->IndexEntry(index, middle);
+    if (below.Matches(TTableSearchRecord(*dataManager_, dataManager_->GetRecord(r), r), *searchFields_,
+                      caseInsensitive)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  int32_t best = -1;
+  int bestPosition = 0;
+  for (int32_t p = low; p < dataManager_->RecordCount(); ++p) {
+    const int32_t r = dataManager_->IndexEntry(index, p);
+    if (!matches(r)) break;
+    const int position = PositionOfRecord(r);
+    if (position < 0 || (best >= 0 && position >= bestPosition) || !AcceptedByOnFilter(r)) continue;
+    best = r;
+    bestPosition = position;
+    if (index == indexNo_) break;  // the run is already in the cursor's order
+  }
+  return best;
+}
+
+bool TVelaDataset::Locate(const std::string& keyFields, const std::vector<TVariant>& keyValues,
+                          TLocateOptions options) {
+  SessionGuard guard(*this);
+  CheckBrowseMode();
+  if (!tableOpened_) return false;
+  const int32_t r = FindFirstMatch(keyFields, keyValues, (options & loCaseInsensitive) != 0,
+                                   (options & loPartialKey) != 0);
+  if (r < 0) return false;
+  DoBeforeScroll();
+  const int position = PositionOfRecord(r);
+  if (position < 0)
+    Fail("TVelaDataSet.SetTablePositionByPhysRecNo - record not found, physRecNo = " + std::to_string(r) +
+         ", result = " + std::to_string(position) + ", recCount = " + std::to_string(visible_.size()));
+  position_ = position;
+  pendingId_ = RecordIdAt(position);
+  Resync(rmExact | rmCenter);
+  DoAfterScroll();
+  return true;
+}
+
+TVariant TVelaDataset::Lookup(const std::string& keyFields, const std::vector<TVariant>& keyValues,
+                              const std::string& resultFields) {
+  SessionGuard guard(*this);
+  CheckBrowseMode();
+  if (!tableOpened_) return {};
+  const int32_t r = FindFirstMatch(keyFields, keyValues, false, false);
+  if (r < 0) return {};
+  const std::vector<std::string> names = SplitFieldList(resultFields);
+  if (names.empty()) return {};
+  TTableSearchRecord record(*dataManager_, dataManager_->GetRecord(r), r);
+  const int fieldNo = searchFields_->FieldNo(names[0]);
+  if (fieldNo == TSearchFields::kUnknownField)
+    Fail("Error in TVelaDataManager.InternalGetFieldNo - field \"" + names[0] + "\" not found!");
+  TSearchValue value;
+  if (!record.GetValue(fieldNo, value)) return {};
+  switch (searchFields_->FieldType(fieldNo)) {
+    case ftString:
+    case ftMemo:
+    case ftFmtMemo: return value.text;
+    case ftBoolean: return value.integer != 0;
+    case ftSmallint:
+    case ftWord:
+    case ftInteger:
+    case ftAutoInc: return static_cast<int32_t>(value.integer);
+    case ftLargeint: return static_cast<int64_t>(value.integer);
+    case ftDate:
+      if (DateCodec::IsNullDateField(static_cast<int32_t>(value.integer))) return {};
+      return TDateValue{DateCodec::FromDateField(static_cast<int32_t>(value.integer))};
+    case ftTime: return TDateValue{DateCodec::FromTimeField(static_cast<int32_t>(value.integer))};
+    case ftDateTime:
+      if (DateCodec::IsNullDateTimeField(value.number)) return {};
+      return TDateValue{DateCodec::FromDateTimeField(value.number)};
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD: return value.number;
+    default: return {};
+  }
+}
+
+}  // namespace ombrel::engine

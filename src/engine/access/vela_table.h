@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/access/vela_dataset.h"
+
+namespace ombrel::engine {
+
+// The table cursor with the table-level operations. These run on a closed
+// cursor unless stated; each holds the database for its own duration.
+//
+// Errors (EngineError):
+//   TVelaDataSet.InternalCreateTable - Cannot perform this operation on an open DataSet.
+//   TVelaDataSet.InternalCreateTable - Table is busy, table <name>
+//   TVelaDataSet.InternalCreateTable - BlobBlockSize must be > 0
+//   Error in TVelaDataset.InternalDeleteTable - table is opened.
+//   TVelaDataSet.InternalDeleteTable - Table is busy, table <name>
+//   Error in TVelaDataset.InternalRenameTable - table is opened.
+//   TVelaDataSet.InternalRenameTable - Table is busy, table <name>
+//   TVelaDataset.InternalSaveTable - table is not opened.
+//   TVelaDataset.InternalSaveTable - table is not in in-memory mode.
+class TVelaTable : public TVelaDataset {
+ public:
+  explicit TVelaTable(const void* owner = nullptr) : TVelaDataset(owner) {}
+  ~TVelaTable() override = default;
+
+  // --- Creation parameters
+  TCompressionLevel BLOBCompression = clNone;
+  int BLOBBlockSize = 512;
+  bool StoreDefs = false;
+  // Of an open table: whether it is enciphered; otherwise the stored value.
+  bool Encrypted();
+  void SetEncrypted(bool encrypted) { encrypted_ = encrypted; }
+  // Of an open table: more than one index name begins with "@".
+  bool AutoIndexes();
+  void SetAutoIndexes(bool autoIndexes) { autoIndexes_ = autoIndexes; }
+  // Index definitions used by CreateTable (IndexDefs() holds the open
+  // table's).
+  std::vector<TIndexDef> CreateIndexDefs;
+
+  // Whether the table's ".dat" file exists in its store. Creates no file.
+  bool Exists();
+  // Creates the table from FieldDefs() and CreateIndexDefs, replacing a table
+  // of that name.
+  void CreateTable();
+  void DeleteTable();
+  // skipBusyCheck: rename even while another cursor has the table open.
+  void RenameTable(const std::string& newName, bool skipBusyCheck = false);
+  // Writes an in-memory table to the database's own store.
+  void SaveTable();
+  void GetTableNames(std::vector<std::string>& list);
+  // Adds an index to the open table and builds it (reporting through
+  // OnBuildIndexesProgress); fields and the lists are split at ";" or ",".
+  void AddIndex(const std::string& name, const std::string& fields, uint8_t options = 0,
+                const std::string& descFields = {}, const std::string& caseInsFields = {});
+  // Refills IndexDefs from the table's index headers (opening the table for
+  // it when the cursor is closed).
+  void UpdateIndexDefs();
+
+ private:
+  bool encrypted_ = false;
+  bool autoIndexes_ = false;
+};
+
+}  // namespace ombrel::engine

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string>
+
+#include "engine/access/field.h"
+#include "engine/access/vela_database.h"
+#include "engine/access/vela_table.h"
+#include "engine/table/index_header.h"
+#include "support/temp_dir.h"
+
+namespace ombrel::engine::test {
+
+// The agenda's schema, built through the cursor.
+inline void DefineTache(TVelaTable& table) {
+  table.FieldDefs().Clear();
+  table.FieldDefs().Add("id", ftAutoInc);
+  table.FieldDefs().Add("quand", ftDateTime);
+  table.FieldDefs().Add("heure", ftDateTime);
+  table.FieldDefs().Add("texte", ftString, 100);
+  table.FieldDefs().Add("couleur", ftInteger);
+  table.FieldDefs().Add("alarme", ftInteger);
+  table.FieldDefs().Add("termine", ftInteger);
+  table.FieldDefs().Add("prog_id", ftInteger);
+  table.CreateIndexDefs = {{"ind_heure_texte", "heure;texte", "", "", 0}};
+}
+
+inline void DefineJour(TVelaTable& table) {
+  table.FieldDefs().Clear();
+  table.FieldDefs().Add("quand", ftDateTime);
+  table.FieldDefs().Add("titre", ftString, 60);
+  table.FieldDefs().Add("ferie", ftInteger);
+  table.CreateIndexDefs = {{"ind_quand", "quand", "", "", ixUnique}};
+}
+
+// A data folder with Jours.edb holding the agenda's two tables, reached as
+// database "CLD".
+class AgendaFiles {
+ public:
+  AgendaFiles() {
+    database.SetName("DataBase");
+    database.SetDatabaseName("CLD");
+    database.SetDatabaseFileName(FileName());
+    database.Open();
+    TVelaTable creator;
+    creator.SetDatabaseName("CLD");
+    creator.SetTableName("TACHE");
+    DefineTache(creator);
+    creator.CreateTable();
+    creator.SetTableName("JOUR");
+    DefineJour(creator);
+    creator.CreateTable();
+  }
+
+  std::string FileName() const { return folder.file("Jours.edb"); }
+
+  ombrel::test::TempDir folder;
+  TVelaDatabase database;
+};
+
+inline void OpenOn(TVelaTable& table, const std::string& tableName, const std::string& indexName = {}) {
+  table.SetDatabaseName("CLD");
+  table.SetTableName(tableName);
+  table.SetIndexName(indexName);
+  table.Open();
+}
+
+inline void AppendTask(TVelaTable& table, double day, double time, const std::string& text) {
+  table.Append();
+  table.FieldByName("quand").SetAsDateTime(day);
+  table.FieldByName("heure").SetAsDateTime(time);
+  table.FieldByName("texte").SetAsString(text);
+  table.FieldByName("couleur").SetAsInteger(255);
+  table.FieldByName("alarme").SetAsInteger(-1);
+  table.FieldByName("termine").SetAsInteger(0);
+  table.FieldByName("prog_id").SetAsInteger(table.FieldByName("id").AsInteger());
+  table.Post();
+}
+
+}  // namespace ombrel::engine::test
