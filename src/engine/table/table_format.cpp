@@ -67,12 +67,6 @@ std::string TwoDecimals(double value) {
 
 }  // namespace
 
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
-
 bool IsBlobType(int type) { return type >= ftBlob && type <= ftFmtMemo; }
 
 bool IsIndexableType(int type) { return (type >= ftString && type <= ftDateTime) || type == ftWideString || type == ftLargeint; }

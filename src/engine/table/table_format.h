@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/container/store_names.h"
+
 namespace ombrel::engine {
 
 class TAbstractFile;
@@ -36,8 +38,8 @@ enum TFieldType : int {
 // BLOB compression of a table (".dat" header byte 277).
 enum TCompressionLevel : int { clNone = 0, clFastest = 1, clDefault = 2, clMax = 3 };
 
-// Field, index and file names compare without regard to (ASCII) case.
-bool SameName(const std::string& a, const std::string& b);
+// Field, index and file names compare without regard to case with the
+// stores' SameName (store_names.h).
 
 bool IsBlobType(int type);
 bool IsIndexableType(int type);

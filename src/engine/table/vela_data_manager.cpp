@@ -434,7 +434,6 @@ void TVelaDataManager::CreateTable(const TTableCreateParams& params, const TData
   std::lock_guard lock(mutex_);
   if (open_) throw EngineError("TVelaDataManager.CreateTable - table \"" + tableName_ + "\" is open.");
   ValidateCreateNames(params);
-  if (params.encrypted && !HasTableCipherFactory()) MakeTableCipher("");
   ResetState();
   header_.version = kCurrentVersion;
   header_.autoIncMarker = kMarkerHidden;

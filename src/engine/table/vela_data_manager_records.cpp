@@ -210,6 +210,7 @@ void TVelaDataManager::ChangeBufferEncryption(char* buffer, int direction) {
   if (!cipher_) cipher_ = MakeTableCipher(password_);
   auto dataSize = static_cast<size_t>(layout_.dataSize);
   char* crcSlot = buffer + layout_.crcOffset;
+  const char* id = buffer + layout_.IdOffset();
   if (direction == 1) {
     std::string crc;
     try {
@@ -219,19 +220,19 @@ void TVelaDataManager::ChangeBufferEncryption(char* buffer, int direction) {
     }
     PutShortString(crcSlot, 13, crc);
     try {
-      cipher_->Encipher(buffer, dataSize);
+      cipher_->Encipher(buffer, dataSize, RecordIv(id, crc));
     } catch (const std::exception&) {
       throw EngineError("Error in TVelaDataManager.ChangeBufferEncryption - encoding error.");
     }
     return;
   }
+  std::string stored;
+  bool ok = GetShortString(crcSlot, 13, stored) && !stored.empty();
   try {
-    cipher_->Decipher(buffer, dataSize);
+    cipher_->Decipher(buffer, dataSize, RecordIv(id, stored));
   } catch (const std::exception&) {
     throw EngineError("Error in TVelaDataManager.ChangeBufferEncryption - decoding error.");
   }
-  std::string stored;
-  bool ok = GetShortString(crcSlot, 13, stored) && !stored.empty();
   if (ok) {
     std::string computed = ComputeCrcText(buffer);
     ok = computed.compare(0, stored.size(), stored) == 0 && stored.size() <= computed.size();
