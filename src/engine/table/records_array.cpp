@@ -7,7 +7,7 @@
 namespace ombrel::engine {
 
 TqvRecordsArray::TqvRecordsArray(int32_t recordSize, int32_t pageCount, int32_t recordsPerPage, Loader loader)
-    : recordSize_(recordSize), perPage_(recordsPerPage), loader_(std::move(loader)) {
+    : perPage_(recordsPerPage), loader_(std::move(loader)) {
   for (int32_t i = 0; i < pageCount; ++i) pages_.push_back(std::make_unique<TRecordsPage>(recordSize, recordsPerPage));
   pageNoOfSlot_.assign(static_cast<size_t>(pageCount), -1);
 }

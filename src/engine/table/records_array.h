@@ -50,7 +50,6 @@ class TqvRecordsArray {
   size_t PageToUse(int32_t appendPageNo);
   void Touch(TRecordsPage& page) { page.lastUse = ++clock_; }
 
-  int32_t recordSize_;
   int32_t perPage_;
   Loader loader_;
   std::vector<std::unique_ptr<TRecordsPage>> pages_;

@@ -222,7 +222,7 @@ int32_t TVelaDataManager::DiskChangeCounter() {
   char b[4] = {};
   int64_t at = TTableFileFormat::UsesLongLayout(header_.version) ? 280 : 52;
   dat_->SetPosition(at);
-  if (dat_->Read(b, 4) != 4) return header_.changeCounter - 1;
+  if (dat_->Read(b, 4) != 4) return ~header_.changeCounter;  // differs: the header is written
   return table_bytes::GetInt32(b);
 }
 
@@ -331,7 +331,7 @@ void TVelaDataManager::ConvertToCurrentTable() {
     std::copy(from + old.nullMapOffset, from + old.nullMapOffset + layout_.nullMapSize, to + layout_.nullMapOffset);
     std::copy(from + old.crcOffset, from + old.crcOffset + 13, to + layout_.crcOffset);
   }
-  ++header_.changeCounter;
+  CountChange();
   WriteTableHeaders();
   dat_->WriteBuffer(converted.data(), static_cast<int64_t>(converted.size()));
   dat_->SetSize(layout_.dataStart + static_cast<int64_t>(converted.size()));
@@ -354,7 +354,7 @@ void TVelaDataManager::FixBlobRows() {
   while (blobs_.RowCount() > header_.recordCount) blobs_.DeleteRow(blobs_.RowCount() - 1);
   while (blobs_.RowCount() < header_.recordCount) blobs_.AddRow();
   blobsDirty_ = true;
-  ++header_.changeCounter;
+  CountChange();
   FlushBuffers();
 }
 

@@ -153,6 +153,10 @@ class TVelaDataManager {
   void AutoFlushCheck();
   void WriteLogAndHeaders();
   void ValidateCreateNames(const TTableCreateParams& params) const;
+  // Increments the change counter; it wraps (only equality matters).
+  void CountChange() {
+    header_.changeCounter = static_cast<int32_t>(static_cast<uint32_t>(header_.changeCounter) + 1u);
+  }
 
   // Records (vela_data_manager_records.cpp)
   void LoadRecords(int32_t first, int32_t count, char* out);
