@@ -36,7 +36,9 @@ class TqvBufferLogArray {
   bool NeedsFlush(uint64_t now) const;
 
   // Writes every entry: records below recordCount at dataStart + r x
-  // recordSize of dat (the newest image of each), BLOB data part by part at
+  // recordSize of dat (the newest image of each; records close together in
+  // one write, with the records between them read back from dat), BLOB data
+  // part by part at
   // first block x blockSize of bdf. Raises "TqvBufferLogArray.FlushBuffers -
   // error writing data to blob file, xx = N, bc = M" on a short BLOB write.
   // The log is then empty.
@@ -54,9 +56,16 @@ class TqvBufferLogArray {
     std::vector<TBlobPart> parts;
   };
 
+  // The end of the span of logged records that starts at recordNos[i].
+  static size_t SpanEnd(const std::vector<int32_t>& recordNos, size_t i, int32_t recordSize);
+  // Writes recordNos[i, j) as one span of dat (contiguous runs need no read).
+  void WriteSpan(TAbstractFile& dat, int64_t dataStart, int32_t recordSize, const std::vector<int32_t>& recordNos,
+                 size_t i, size_t j);
+
   std::vector<Entry> entries_;
   std::vector<char> arena_;      // the bytes of every entry, in order
   std::vector<int32_t> newest_;  // record number -> its newest entry + 1, 0 none
+  std::vector<char> span_;       // the bytes of the span being written
   uint64_t byteLimit_;
 };
 
