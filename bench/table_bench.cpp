@@ -1,29 +1,61 @@
 // 100,000 agenda-shaped tasks (id, day, time, 40-character text, four
 // integers) with an index on (time, text) besides the id index: append all,
 // 10,000 look-ups by id, a full scan in (time, text) order, 10,000 updates
-// that move records in that index, 10,000 deletes. The same work runs in
-// SQLite (in memory, one transaction, the same two indexes). Each phase
-// prints its time ratio (ours / SQLite); then the peak memory of our part.
+// that move records in that index, 10,000 deletes and the final flush. Ours
+// runs in a container file (TVSFSPlainFileSystem), as the agenda does; the
+// same work runs in SQLite on a file in the same folder, in one transaction
+// committed at the end of the delete phase, with the same two indexes. Each
+// phase prints its time ratio (ours / SQLite); then the peak memory of our
+// part.
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <stdexcept>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/container/vsfs_plain_file_system.h"
 #include "engine/table/byte_io.h"
 #include "engine/table/vela_data_manager.h"
-#include "engine/table/memory_store_double.h"  // tests/engine/table
 
 namespace {
 
 using namespace ombrel::engine;
-using ombrel::engine::test::DatabaseStandIn;
+
+// A fresh folder under TMPDIR (or /tmp), removed with the object.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/bench_table_XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
+    path_ = pattern;
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(path_); }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// The database manager stand-in: one container file.
+class ContainerSource : public TTableStoreSource {
+ public:
+  explicit ContainerSource(const std::string& path) : store_(path, "", false, false, dfmNormal, true) {}
+  TAbstractPlainFileSystem* GetStoreHandle(int) override { return &store_; }
+
+ private:
+  TVSFSPlainFileSystem store_;
+};
 
 constexpr int kRecords = 100000;
 constexpr int kLookups = 10000;
@@ -76,7 +108,7 @@ struct Times {
 
 class Ours {
  public:
-  Ours() : table_("TACHE", &db_) {
+  explicit Ours(const std::string& path) : db_(path), table_("TACHE", &db_) {
     TTableCreateParams params;
     params.fields = {{"id", ftAutoInc, 0, false}, {"quand", ftDate, 0, false}, {"heure", ftTime, 0, false},
                      {"texte", ftString, 40, false}, {"couleur", ftInteger, 0, false},
@@ -157,7 +189,7 @@ class Ours {
   }
 
  private:
-  DatabaseStandIn db_;
+  ContainerSource db_;
   TDatasetLink link_;
   TVelaDataManager table_;
 };
@@ -166,17 +198,14 @@ class Ours {
 
 class Lite {
  public:
-  Lite() {
-    sqlite3_open(":memory:", &db_);
+  explicit Lite(const std::string& path) {
+    sqlite3_open(path.c_str(), &db_);
     Exec("CREATE TABLE tache(id INTEGER PRIMARY KEY, quand INT, heure INT, texte TEXT, couleur INT, alarme INT, "
          "termine INT, prog_id INT)");
     Exec("CREATE INDEX ind_heure_texte ON tache(heure, texte)");
     Exec("BEGIN");
   }
-  ~Lite() {
-    Exec("COMMIT");
-    sqlite3_close(db_);
-  }
+  ~Lite() { sqlite3_close(db_); }
   void Exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
   sqlite3_stmt* Prepare(const char* sql) {
     sqlite3_stmt* s = nullptr;
@@ -239,6 +268,7 @@ class Lite {
       sqlite3_reset(s);
     }
     sqlite3_finalize(s);
+    Exec("COMMIT");
   }
 
  private:
@@ -283,12 +313,14 @@ int main() {
   };
   for (int round = 0; round < 3; ++round) {
     {
-      Ours engine;
+      ScratchFolder folder;
+      Ours engine(folder.File("Jours.edb"));
       best(ours, Run(engine, tasks, lookups, updates, times, deletes, oursSum));
     }
     if (round == 0) oursPeak = PeakKiB();
     {
-      Lite engine;
+      ScratchFolder folder;
+      Lite engine(folder.File("jours.sqlite"));
       best(lite, Run(engine, tasks, lookups, updates, times, deletes, liteSum));
     }
   }
@@ -298,7 +330,7 @@ int main() {
   row("10,000 look-ups by id", ours.lookup, lite.lookup);
   row("scan in (time, text) order", ours.scan, lite.scan);
   row("10,000 moving updates", ours.update, lite.update);
-  row("10,000 deletes", ours.remove, lite.remove);
+  row("10,000 deletes and flush", ours.remove, lite.remove);
   std::printf("peak memory: %.1f MiB (before the work %.1f MiB; SQLite runs after ours)\n", oursPeak / 1024.0,
               before / 1024.0);
   std::printf("checksums: %lld %lld\n", static_cast<long long>(oursSum), static_cast<long long>(liteSum));
