@@ -14,8 +14,9 @@ namespace {
 constexpr size_t kMaxEntries = 10000;
 constexpr uint64_t kMaxAgeMs = 1000;
 // Logged records this close to each other are written as one span, with the
-// records between them read from the file first: a store writes whole pages,
-// so one span of a few pages costs less than a small write per record.
+// records between them from the cache or read from the file: a store writes
+// whole pages, so one span of a few pages costs less than a small write per
+// record.
 constexpr int64_t kMergeGapBytes = 4096;
 constexpr int64_t kMaxSpanBytes = int64_t{1} << 20;
 }  // namespace
@@ -31,14 +32,27 @@ size_t TqvBufferLogArray::SpanEnd(const std::vector<int32_t>& recordNos, size_t 
   return j;
 }
 
+bool TqvBufferLogArray::FillGaps(int32_t first, int32_t count, int32_t recordSize, const DiskImage& diskImage) {
+  if (!diskImage) return false;
+  auto size = static_cast<size_t>(recordSize);
+  for (int32_t r = first; r < first + count; ++r) {
+    if (FindRecord(r) != nullptr) continue;
+    const char* image = diskImage(r);
+    if (image == nullptr) return false;
+    std::memcpy(span_.data() + static_cast<size_t>(r - first) * size, image, size);
+  }
+  return true;
+}
+
 void TqvBufferLogArray::WriteSpan(TAbstractFile& dat, int64_t dataStart, int32_t recordSize,
-                                  const std::vector<int32_t>& recordNos, size_t i, size_t j) {
+                                  const std::vector<int32_t>& recordNos, size_t i, size_t j,
+                                  const DiskImage& diskImage) {
   auto size = static_cast<size_t>(recordSize);
   int32_t first = recordNos[i];
   auto count = static_cast<size_t>(recordNos[j - 1] - first + 1);
   int64_t start = dataStart + static_cast<int64_t>(first) * recordSize;
   span_.assign(count * size, 0);
-  if (count > j - i) {
+  if (count > j - i && !FillGaps(first, static_cast<int32_t>(count), recordSize, diskImage)) {
     // The records between logged ones are read from the file; those past its
     // end are all in the log. A read that falls short inside the file writes
     // the logged runs one by one instead, so no gap is written blind.
@@ -48,7 +62,7 @@ void TqvBufferLogArray::WriteSpan(TAbstractFile& dat, int64_t dataStart, int32_t
       for (size_t k = i; k < j;) {
         size_t run = k + 1;
         while (run < j && recordNos[run] == recordNos[run - 1] + 1) ++run;
-        WriteSpan(dat, dataStart, recordSize, recordNos, k, run);
+        WriteSpan(dat, dataStart, recordSize, recordNos, k, run, diskImage);
         k = run;
       }
       return;
@@ -87,7 +101,7 @@ bool TqvBufferLogArray::NeedsFlush(uint64_t now) const {
 }
 
 void TqvBufferLogArray::Write(TAbstractFile& dat, int64_t dataStart, int32_t recordSize, int32_t recordCount,
-                              TAbstractFile* bdf, int32_t blockSize) {
+                              TAbstractFile* bdf, int32_t blockSize, const DiskImage& diskImage) {
   // Only the newest image of a record reaches the file, so the records are
   // written in record order. Records at or past the record count were
   // deleted since they were logged.
@@ -100,7 +114,7 @@ void TqvBufferLogArray::Write(TAbstractFile& dat, int64_t dataStart, int32_t rec
   size_t i = 0;
   while (i < recordNos.size()) {
     size_t j = SpanEnd(recordNos, i, recordSize);
-    WriteSpan(dat, dataStart, recordSize, recordNos, i, j);
+    WriteSpan(dat, dataStart, recordSize, recordNos, i, j, diskImage);
     i = j;
   }
   for (const Entry& entry : entries_) {

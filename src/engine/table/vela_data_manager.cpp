@@ -372,10 +372,18 @@ void TVelaDataManager::AutoFlushCheck() {
 }
 
 void TVelaDataManager::WriteLogAndHeaders() {
-  log_->Write(*dat_, layout_.dataStart, layout_.recordSize, header_.recordCount, bdf_, blobs_.BlockSize());
+  log_->Write(*dat_, layout_.dataStart, layout_.recordSize, header_.recordCount, bdf_, blobs_.BlockSize(),
+              DiskImage());
   WriteTableHeaders();
   dat_->SetSize(layout_.dataStart + static_cast<int64_t>(header_.recordCount) * layout_.recordSize);
   SaveBlobHeaders(false);
+}
+
+TqvBufferLogArray::DiskImage TVelaDataManager::DiskImage() {
+  // The cache holds records as the file does, once the log is written,
+  // except for enciphered tables, whose cache holds them deciphered.
+  if (header_.encrypted || !cache_) return nullptr;
+  return [this](int32_t r) { return cache_->LoadedRecord(r); };
 }
 
 void TVelaDataManager::FlushBuffers() {
@@ -385,7 +393,8 @@ void TVelaDataManager::FlushBuffers() {
   // changes without a record change are pending too.
   if (DiskChangeCounter() == header_.changeCounter && log_->Empty() && !blobsDirty_) return;
   WriteTableHeaders();
-  log_->Write(*dat_, layout_.dataStart, layout_.recordSize, header_.recordCount, bdf_, blobs_.BlockSize());
+  log_->Write(*dat_, layout_.dataStart, layout_.recordSize, header_.recordCount, bdf_, blobs_.BlockSize(),
+              DiskImage());
   dat_->SetSize(layout_.dataStart + static_cast<int64_t>(header_.recordCount) * layout_.recordSize);
   dat_->Flush();
   SaveBlobHeaders(false);

@@ -152,6 +152,8 @@ class TVelaDataManager {
   void FixBlobRows();
   void AutoFlushCheck();
   void WriteLogAndHeaders();
+  // Where the log finds the records it does not hold when it writes spans.
+  TqvBufferLogArray::DiskImage DiskImage();
   void ValidateCreateNames(const TTableCreateParams& params) const;
   // Increments the change counter; it wraps (only equality matters).
   void CountChange() {
