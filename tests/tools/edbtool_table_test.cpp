@@ -157,5 +157,35 @@ TEST_F(EdbtoolTables, CheckCoversEveryTable) {
   EXPECT_NE(out_.str().find("1 problems\n"), std::string::npos) << out_.str();
 }
 
+TEST_F(EdbtoolTables, EncipheredTableNeedsThePassword) {
+  {
+    // A second store object on the same file: the fixture's is closed.
+    TVSFSPlainFileSystem store(file_, "", false, false, dfmNormal, false);
+    struct Source : TTableStoreSource {
+      TAbstractPlainFileSystem* store;
+      TAbstractPlainFileSystem* GetStoreHandle(int) override { return store; }
+    } source;
+    source.store = &store;
+    TTableCreateParams params;
+    params.fields = {{"texte", ftString, 10, false}};
+    params.encrypted = true;
+    TDatasetLink link;
+    link.password = "sesame";
+    TVelaDataManager("SECRET", &source).CreateTable(params, &link);
+    TVelaDataManager table("SECRET", &source);
+    ASSERT_EQ(table.ConnectDataset(&link), 0);
+    table.qvAppendRecord(Row(table).Text(0, "cach\xE9").data(), 0);
+    table.DisconnectDataset(&link);
+  }
+  ASSERT_EQ(Run({"tables", file_}), 0);
+  EXPECT_NE(out_.str().find("SECRET\t1 records\t1 fields\t0 BLOB fields\tenciphered\n"), std::string::npos);
+  EXPECT_EQ(Run({"dump", file_, "SECRET"}), 1);
+  EXPECT_NE(err_.str().find("wrong or missing password"), std::string::npos) << err_.str();
+  ASSERT_EQ(Run({"dump", file_, "SECRET", "--password", "sesame"}), 0) << err_.str();
+  EXPECT_EQ(out_.str().substr(out_.str().find("\r\n") + 2), "1,cach\xC3\xA9\r\n");
+  EXPECT_EQ(Run({"check", file_}), 1);
+  ASSERT_EQ(Run({"check", file_, "--password", "sesame"}), 0) << out_.str();
+}
+
 }  // namespace
 }  // namespace ombrel::edbtool
