@@ -1,29 +1,63 @@
 // 100,000 agenda-shaped tasks (id, day, time, 40-character text, four
 // integers) with an index on (time, text) besides the id index: append all,
 // 10,000 look-ups by id, a full scan in (time, text) order, 10,000 updates
-// that move records in that index, 10,000 deletes. The same work runs in
-// SQLite (in memory, one transaction, the same two indexes). Each phase
-// prints its time ratio (ours / SQLite); then the peak memory of our part.
+// that move records in that index, 10,000 deletes, then the close (ours:
+// flush, index file, container closed; SQLite: commit and close). Ours runs
+// in a container file (TVSFSPlainFileSystem), as the agenda does; the same
+// work runs in SQLite on a file in the same folder, in one transaction, with
+// the same two indexes. Each
+// phase prints its time ratio (ours / SQLite); then the peak memory of our
+// part.
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <stdexcept>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/container/vsfs_plain_file_system.h"
 #include "engine/table/byte_io.h"
 #include "engine/table/vela_data_manager.h"
-#include "engine/table/memory_store_double.h"  // tests/engine/table
 
 namespace {
 
 using namespace ombrel::engine;
-using ombrel::engine::test::DatabaseStandIn;
+
+// A fresh folder under TMPDIR (or /tmp), removed with the object.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/bench_table_XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
+    path_ = pattern;
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(path_); }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// The database manager stand-in: one container file.
+class ContainerSource : public TTableStoreSource {
+ public:
+  explicit ContainerSource(const std::string& path) : store_(path, "", false, false, dfmNormal, true) {}
+  TAbstractPlainFileSystem* GetStoreHandle(int) override { return &store_; }
+
+ private:
+  TVSFSPlainFileSystem store_;
+};
 
 constexpr int kRecords = 100000;
 constexpr int kLookups = 10000;
@@ -69,38 +103,47 @@ long PeakKiB() {
 }
 
 struct Times {
-  double append, lookup, scan, update, remove;
+  double append, lookup, scan, update, remove, close;
 };
 
 // --- ours
 
 class Ours {
  public:
-  Ours() : table_("TACHE", &db_) {
+  explicit Ours(const std::string& path)
+      : db_(std::make_unique<ContainerSource>(path)), table_(std::make_unique<TVelaDataManager>("TACHE", db_.get())) {
     TTableCreateParams params;
     params.fields = {{"id", ftAutoInc, 0, false}, {"quand", ftDate, 0, false}, {"heure", ftTime, 0, false},
                      {"texte", ftString, 40, false}, {"couleur", ftInteger, 0, false},
                      {"alarme", ftInteger, 0, false}, {"termine", ftInteger, 0, false},
                      {"prog_id", ftInteger, 0, false}};
     params.indexes = {{"ind_heure_texte", "heure;texte", "", "", 0}};
-    TVelaDataManager creator("TACHE", &db_);
+    TVelaDataManager creator("TACHE", db_.get());
     link_.cacheSize = kRecords;
     creator.CreateTable(params, &link_);
-    if (table_.ConnectDataset(&link_) != 0) throw std::runtime_error("open failed");
+    if (table_->ConnectDataset(&link_) != 0) throw std::runtime_error("open failed");
   }
-  ~Ours() { table_.DisconnectDataset(&link_); }
+  ~Ours() { Close(); }
+
+  // Flushes, saves the index file and closes the table and the container.
+  void Close() {
+    if (table_ == nullptr) return;
+    table_->DisconnectDataset(&link_);
+    table_.reset();
+    db_.reset();
+  }
 
   void Put(std::vector<char>& rec, int field, const void* value, size_t size) {
-    const TRecordLayout& layout = table_.Layout();
+    const TRecordLayout& layout = table_->Layout();
     std::memset(rec.data() + layout.fieldOffsets[static_cast<size_t>(field)], 0,
-                static_cast<size_t>(table_.Fields()[static_cast<size_t>(field)].size));
+                static_cast<size_t>(table_->Fields()[static_cast<size_t>(field)].size));
     std::memcpy(rec.data() + layout.fieldOffsets[static_cast<size_t>(field)], value, size);
     rec[static_cast<size_t>(layout.nullMapOffset + field / 8)] &= static_cast<char>(~(1 << (field % 8)));
   }
 
   void Append(const std::vector<Task>& tasks) {
     for (const Task& t : tasks) {
-      std::vector<char> rec = table_.NewRecordBuffer();
+      std::vector<char> rec = table_->NewRecordBuffer();
       Put(rec, 0, &t.day, 4);
       Put(rec, 1, &t.time, 4);
       Put(rec, 2, t.text.c_str(), t.text.size() + 1);
@@ -108,33 +151,33 @@ class Ours {
       Put(rec, 4, &t.b, 4);
       Put(rec, 5, &t.c, 4);
       Put(rec, 6, &t.d, 4);
-      table_.qvAppendRecord(rec.data(), 0);
+      table_->qvAppendRecord(rec.data(), 0);
     }
   }
 
   int32_t FindById(int32_t id) {
-    std::vector<char> key = table_.NewRecordBuffer();
-    table_bytes::PutInt32(key.data() + table_.Layout().IdOffset(), id);
-    int32_t p = table_.FindKey(0, key.data());
-    if (p >= table_.RecordCount()) return -1;
-    int32_t r = table_.IndexEntry(0, p);
-    return table_bytes::GetInt32(table_.GetRecord(r) + table_.Layout().IdOffset()) == id ? r : -1;
+    std::vector<char> key = table_->NewRecordBuffer();
+    table_bytes::PutInt32(key.data() + table_->Layout().IdOffset(), id);
+    int32_t p = table_->FindKey(0, key.data());
+    if (p >= table_->RecordCount()) return -1;
+    int32_t r = table_->IndexEntry(0, p);
+    return table_bytes::GetInt32(table_->GetRecord(r) + table_->Layout().IdOffset()) == id ? r : -1;
   }
 
   int64_t Lookup(const std::vector<int32_t>& ids) {
     int64_t sum = 0;
     for (int32_t id : ids) {
       int32_t r = FindById(id);
-      if (r >= 0) sum += table_bytes::GetInt32(table_.GetRecord(r) + table_.Layout().fieldOffsets[3]);
+      if (r >= 0) sum += table_bytes::GetInt32(table_->GetRecord(r) + table_->Layout().fieldOffsets[3]);
     }
     return sum;
   }
 
   int64_t Scan() {
     int64_t sum = 0;
-    int index = table_.IndexNumber("ind_heure_texte");
-    for (int32_t p = 0; p < table_.RecordCount(); ++p)
-      sum += table_bytes::GetInt32(table_.GetRecord(table_.IndexEntry(index, p)) + table_.Layout().fieldOffsets[1]);
+    int index = table_->IndexNumber("ind_heure_texte");
+    for (int32_t p = 0; p < table_->RecordCount(); ++p)
+      sum += table_bytes::GetInt32(table_->GetRecord(table_->IndexEntry(index, p)) + table_->Layout().fieldOffsets[1]);
     return sum;
   }
 
@@ -142,40 +185,43 @@ class Ours {
     for (size_t i = 0; i < ids.size(); ++i) {
       int32_t r = FindById(ids[i]);
       if (r < 0) continue;
-      std::vector<char> rec(table_.GetRecord(r), table_.GetRecord(r) + table_.Layout().recordSize);
+      std::vector<char> rec(table_->GetRecord(r), table_->GetRecord(r) + table_->Layout().recordSize);
       Put(rec, 1, &times[i], 4);
-      table_.qvUpdateRecord(rec.data(), 1, r);
+      table_->qvUpdateRecord(rec.data(), 1, r);
     }
   }
 
   void Delete(const std::vector<int32_t>& ids) {
     for (int32_t id : ids) {
       int32_t r = FindById(id);
-      if (r >= 0) table_.qvDeleteRecord(0, r);
+      if (r >= 0) table_->qvDeleteRecord(0, r);
     }
-    table_.FlushBuffers();
   }
 
  private:
-  DatabaseStandIn db_;
+  std::unique_ptr<ContainerSource> db_;
   TDatasetLink link_;
-  TVelaDataManager table_;
+  std::unique_ptr<TVelaDataManager> table_;
 };
 
 // --- SQLite
 
 class Lite {
  public:
-  Lite() {
-    sqlite3_open(":memory:", &db_);
+  explicit Lite(const std::string& path) {
+    sqlite3_open(path.c_str(), &db_);
     Exec("CREATE TABLE tache(id INTEGER PRIMARY KEY, quand INT, heure INT, texte TEXT, couleur INT, alarme INT, "
          "termine INT, prog_id INT)");
     Exec("CREATE INDEX ind_heure_texte ON tache(heure, texte)");
     Exec("BEGIN");
   }
-  ~Lite() {
+  ~Lite() { Close(); }
+
+  void Close() {
+    if (db_ == nullptr) return;
     Exec("COMMIT");
     sqlite3_close(db_);
+    db_ = nullptr;
   }
   void Exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
   sqlite3_stmt* Prepare(const char* sql) {
@@ -255,6 +301,7 @@ Times Run(Engine& engine, const std::vector<Task>& tasks, const std::vector<int3
   t.scan = Seconds([&] { checksum += engine.Scan(); });
   t.update = Seconds([&] { engine.Update(updates, times); });
   t.remove = Seconds([&] { engine.Delete(deletes); });
+  t.close = Seconds([&] { engine.Close(); });
   return t;
 }
 
@@ -276,19 +323,21 @@ int main() {
   long before = PeakKiB();
   long oursPeak = 0;
   int64_t oursSum = 0, liteSum = 0;
-  Times ours{1e9, 1e9, 1e9, 1e9, 1e9}, lite = ours;
+  Times ours{1e9, 1e9, 1e9, 1e9, 1e9, 1e9}, lite = ours;
   auto best = [](Times& into, const Times& t) {
     into = {std::min(into.append, t.append), std::min(into.lookup, t.lookup), std::min(into.scan, t.scan),
-            std::min(into.update, t.update), std::min(into.remove, t.remove)};
+            std::min(into.update, t.update), std::min(into.remove, t.remove), std::min(into.close, t.close)};
   };
   for (int round = 0; round < 3; ++round) {
     {
-      Ours engine;
+      ScratchFolder folder;
+      Ours engine(folder.File("Jours.edb"));
       best(ours, Run(engine, tasks, lookups, updates, times, deletes, oursSum));
     }
     if (round == 0) oursPeak = PeakKiB();
     {
-      Lite engine;
+      ScratchFolder folder;
+      Lite engine(folder.File("jours.sqlite"));
       best(lite, Run(engine, tasks, lookups, updates, times, deletes, liteSum));
     }
   }
@@ -299,6 +348,7 @@ int main() {
   row("scan in (time, text) order", ours.scan, lite.scan);
   row("10,000 moving updates", ours.update, lite.update);
   row("10,000 deletes", ours.remove, lite.remove);
+  row("close (flush / commit)", ours.close, lite.close);
   std::printf("peak memory: %.1f MiB (before the work %.1f MiB; SQLite runs after ours)\n", oursPeak / 1024.0,
               before / 1024.0);
   std::printf("checksums: %lld %lld\n", static_cast<long long>(oursSum), static_cast<long long>(liteSum));

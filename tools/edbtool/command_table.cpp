@@ -2,6 +2,7 @@
 
 #include "command.h"
 #include "container_commands.h"
+#include "table_commands.h"
 
 namespace ombrel::edbtool {
 
@@ -9,13 +10,17 @@ namespace ombrel::edbtool {
 // schema, dump ...), declare it in a header and list it here.
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"check", "FILE", "verify headers, page checksums, directory, page maps and free-space maps", 1, 1, CheckCommand},
+      {"check", "FILE [--password PW]",
+       "verify headers, page checksums, directory, page maps, free-space maps, then every table", 1, 3, CheckCommand},
       {"ls", "FILE", "list every file and folder: path, size, attributes", 1, 1, ListCommand},
       {"cat", "FILE NAME", "write the named file's bytes to standard output", 2, 2, CatCommand},
       {"put", "FILE NAME", "store standard input as the named file (creates container and folders)", 2, 2, PutCommand},
       {"rm", "FILE NAME", "delete the named file (or empty folder)", 2, 2, RemoveCommand},
       {"repair", "FILE", "rebuild the container, dropping unreadable files; prints the repair log", 1, 1, RepairCommand},
       {"backup", "FILE TARGET", "copy the container into one new file", 2, 2, BackupCommand},
+      {"tables", "FILE", "list the tables: name, records, fields, BLOB fields, enciphered", 1, 1, TablesCommand},
+      {"schema", "FILE TABLE", "show a table's fields and indexes", 2, 2, SchemaCommand},
+      {"dump", "FILE TABLE [--index NAME] [--password PW]", "write a table's records as CSV", 2, 6, DumpCommand},
   };
   return commands;
 }

@@ -1,6 +1,7 @@
 #include "container_commands.h"
 
 #include <istream>
+#include <map>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -11,6 +12,8 @@
 #include "engine/container/pfs_manager.h"
 #include "engine/container/single_file_system.h"
 #include "platform/file.h"
+#include "table_access.h"
+#include "table_commands.h"
 
 namespace ombrel::edbtool {
 namespace {
@@ -30,11 +33,22 @@ std::string FolderPart(const std::string& name) {
 }  // namespace
 
 int CheckCommand(const Invocation& call) {
-  engine::CheckReport report = engine::CheckContainer(call.args[0]);
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> options;
+  std::string error;
+  if (!ParseOptions(call.args, {"--password"}, positional, options, error) || positional.size() != 1) {
+    call.err << "edbtool check: " << (error.empty() ? "FILE expected" : error) << "\n";
+    return 2;
+  }
+  engine::CheckReport report = engine::CheckContainer(positional[0]);
   for (const std::string& problem : report.problems) call.out << problem << "\n";
   for (const std::string& line : report.summary) call.out << line << "\n";
-  call.out << (report.problems.empty() ? "healthy" : std::to_string(report.problems.size()) + " problems") << "\n";
-  return report.problems.empty() ? 0 : 1;
+  size_t problems = report.problems.size();
+  // Tables are read through the container, so only a sound one is opened.
+  if (problems == 0) problems += static_cast<size_t>(CheckTables(positional[0], options["--password"], call.out));
+  else call.out << "tables not checked: the container is damaged\n";
+  call.out << (problems == 0 ? "healthy" : std::to_string(problems) + " problems") << "\n";
+  return problems == 0 ? 0 : 1;
 }
 
 int ListCommand(const Invocation& call) {

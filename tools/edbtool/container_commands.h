@@ -4,7 +4,8 @@
 
 namespace ombrel::edbtool {
 
-// Commands on the container layer: check, ls, cat, put, rm, repair, backup.
+// Commands on the container layer: check (which also checks every table),
+// ls, cat, put, rm, repair, backup.
 int CheckCommand(const Invocation& invocation);
 int ListCommand(const Invocation& invocation);
 int CatCommand(const Invocation& invocation);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,5 +21,11 @@ namespace ombrel::engine::crypto {
 // Returns false when OpenSSL fails; the buffer is then unspecified.
 bool Encrypt(const std::string& key, uint8_t* data, size_t length);
 bool Decrypt(const std::string& key, uint8_t* data, size_t length);
+
+// The same with a chosen 16-byte IV, for formats that can derive a distinct
+// IV per item from data stored in the clear beside it.
+using Iv = std::array<uint8_t, 16>;
+bool Encrypt(const std::string& key, const Iv& iv, uint8_t* data, size_t length);
+bool Decrypt(const std::string& key, const Iv& iv, uint8_t* data, size_t length);
 
 }  // namespace ombrel::engine::crypto

@@ -1,6 +1,7 @@
 #include "engine/table/buffer_log_array.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/container/abstract_file.h"
@@ -12,7 +13,66 @@ namespace ombrel::engine {
 namespace {
 constexpr size_t kMaxEntries = 10000;
 constexpr uint64_t kMaxAgeMs = 1000;
+// Logged records this close to each other are written as one span, with the
+// records between them from the cache or read from the file: a store writes
+// whole pages, so one span of a few pages costs less than a small write per
+// record.
+constexpr int64_t kMergeGapBytes = 4096;
+constexpr int64_t kMaxSpanBytes = int64_t{1} << 20;
 }  // namespace
+
+size_t TqvBufferLogArray::SpanEnd(const std::vector<int32_t>& recordNos, size_t i, int32_t recordSize) {
+  size_t j = i + 1;
+  while (j < recordNos.size()) {
+    int64_t gap = (static_cast<int64_t>(recordNos[j]) - recordNos[j - 1] - 1) * recordSize;
+    int64_t span = (static_cast<int64_t>(recordNos[j]) - recordNos[i] + 1) * recordSize;
+    if (gap > kMergeGapBytes || span > kMaxSpanBytes) break;
+    ++j;
+  }
+  return j;
+}
+
+bool TqvBufferLogArray::FillGaps(int32_t first, int32_t count, int32_t recordSize, const DiskImage& diskImage) {
+  if (!diskImage) return false;
+  auto size = static_cast<size_t>(recordSize);
+  for (int32_t r = first; r < first + count; ++r) {
+    if (FindRecord(r) != nullptr) continue;
+    const char* image = diskImage(r);
+    if (image == nullptr) return false;
+    std::memcpy(span_.data() + static_cast<size_t>(r - first) * size, image, size);
+  }
+  return true;
+}
+
+void TqvBufferLogArray::WriteSpan(TAbstractFile& dat, int64_t dataStart, int32_t recordSize,
+                                  const std::vector<int32_t>& recordNos, size_t i, size_t j,
+                                  const DiskImage& diskImage) {
+  auto size = static_cast<size_t>(recordSize);
+  int32_t first = recordNos[i];
+  auto count = static_cast<size_t>(recordNos[j - 1] - first + 1);
+  int64_t start = dataStart + static_cast<int64_t>(first) * recordSize;
+  span_.assign(count * size, 0);
+  if (count > j - i && !FillGaps(first, static_cast<int32_t>(count), recordSize, diskImage)) {
+    // The records between logged ones are read from the file; those past its
+    // end are all in the log. A read that falls short inside the file writes
+    // the logged runs one by one instead, so no gap is written blind.
+    int64_t inFile = std::clamp<int64_t>(dat.GetSize() - start, 0, static_cast<int64_t>(span_.size()));
+    dat.SetPosition(start);
+    if (inFile > 0 && dat.Read(span_.data(), inFile) != inFile) {
+      for (size_t k = i; k < j;) {
+        size_t run = k + 1;
+        while (run < j && recordNos[run] == recordNos[run - 1] + 1) ++run;
+        WriteSpan(dat, dataStart, recordSize, recordNos, k, run, diskImage);
+        k = run;
+      }
+      return;
+    }
+  }
+  for (size_t k = i; k < j; ++k)
+    std::memcpy(span_.data() + static_cast<size_t>(recordNos[k] - first) * size, FindRecord(recordNos[k]), size);
+  dat.SetPosition(start);
+  dat.WriteBuffer(span_.data(), static_cast<int64_t>(span_.size()));
+}
 
 TqvBufferLogArray::TqvBufferLogArray(uint64_t freePhysicalMemory) : byteLimit_(freePhysicalMemory / 20 + 1) {}
 
@@ -41,27 +101,20 @@ bool TqvBufferLogArray::NeedsFlush(uint64_t now) const {
 }
 
 void TqvBufferLogArray::Write(TAbstractFile& dat, int64_t dataStart, int32_t recordSize, int32_t recordCount,
-                              TAbstractFile* bdf, int32_t blockSize) {
+                              TAbstractFile* bdf, int32_t blockSize, const DiskImage& diskImage) {
   // Only the newest image of a record reaches the file, so the records are
-  // written in record order, adjacent ones in one write. Records at or past
-  // the record count were deleted since they were logged.
+  // written in record order. Records at or past the record count were
+  // deleted since they were logged.
   std::vector<int32_t> recordNos;
   for (const Entry& entry : entries_)
     if (entry.kind == kRecord && entry.recordNo < recordCount &&
         newest_[static_cast<size_t>(entry.recordNo)] == static_cast<int32_t>(&entry - entries_.data()) + 1)
       recordNos.push_back(entry.recordNo);
   std::sort(recordNos.begin(), recordNos.end());
-  std::vector<char> run;
   size_t i = 0;
   while (i < recordNos.size()) {
-    size_t j = i;
-    run.clear();
-    while (j < recordNos.size() && recordNos[j] == recordNos[i] + static_cast<int32_t>(j - i)) {
-      table_bytes::AppendBytes(run, FindRecord(recordNos[j]), static_cast<size_t>(recordSize));
-      ++j;
-    }
-    dat.SetPosition(dataStart + static_cast<int64_t>(recordNos[i]) * recordSize);
-    dat.WriteBuffer(run.data(), static_cast<int64_t>(run.size()));
+    size_t j = SpanEnd(recordNos, i, recordSize);
+    WriteSpan(dat, dataStart, recordSize, recordNos, i, j, diskImage);
     i = j;
   }
   for (const Entry& entry : entries_) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace ombrel::engine {
@@ -35,13 +36,18 @@ class TqvBufferLogArray {
   // Whether the auto-flush check should write the log now.
   bool NeedsFlush(uint64_t now) const;
 
+  // The bytes of record r as the file holds them, or nullptr when unknown.
+  using DiskImage = std::function<const char*(int32_t recordNo)>;
+
   // Writes every entry: records below recordCount at dataStart + r x
-  // recordSize of dat (the newest image of each), BLOB data part by part at
+  // recordSize of dat (the newest image of each; records close together in
+  // one write, with the records between them taken from diskImage or, when
+  // it does not know them all, read back from dat), BLOB data part by part at
   // first block x blockSize of bdf. Raises "TqvBufferLogArray.FlushBuffers -
   // error writing data to blob file, xx = N, bc = M" on a short BLOB write.
   // The log is then empty.
   void Write(TAbstractFile& dat, int64_t dataStart, int32_t recordSize, int32_t recordCount, TAbstractFile* bdf,
-             int32_t blockSize);
+             int32_t blockSize, const DiskImage& diskImage);
   void Clear();
 
  private:
@@ -54,9 +60,18 @@ class TqvBufferLogArray {
     std::vector<TBlobPart> parts;
   };
 
+  // The end of the span of logged records that starts at recordNos[i].
+  static size_t SpanEnd(const std::vector<int32_t>& recordNos, size_t i, int32_t recordSize);
+  // Writes recordNos[i, j) as one span of dat (contiguous runs need no read).
+  void WriteSpan(TAbstractFile& dat, int64_t dataStart, int32_t recordSize, const std::vector<int32_t>& recordNos,
+                 size_t i, size_t j, const DiskImage& diskImage);
+  // Fills the records of the span that are not logged from diskImage.
+  bool FillGaps(int32_t first, int32_t count, int32_t recordSize, const DiskImage& diskImage);
+
   std::vector<Entry> entries_;
   std::vector<char> arena_;      // the bytes of every entry, in order
   std::vector<int32_t> newest_;  // record number -> its newest entry + 1, 0 none
+  std::vector<char> span_;       // the bytes of the span being written
   uint64_t byteLimit_;
 };
 

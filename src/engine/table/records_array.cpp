@@ -62,6 +62,12 @@ char* TqvRecordsArray::Record(int32_t r, int32_t recordCount) {
   return page->GetRecordPtr(r);
 }
 
+const char* TqvRecordsArray::LoadedRecord(int32_t r) {
+  TRecordsPage* page = LoadedPage(r / perPage_);
+  if (page == nullptr || r < page->First() || r >= page->First() + page->Count()) return nullptr;
+  return page->GetRecordPtr(r);
+}
+
 void TqvRecordsArray::Append(const char* record, int32_t r) {
   TRecordsPage* page = LoadedPage(r / perPage_);
   if (page != nullptr) page->AppendRecord(record);

@@ -30,6 +30,9 @@ class TqvRecordsArray {
   // Raises "TqvRecordsArray.GetPageToUse - There are no free pages." when
   // every page is locked.
   char* Record(int32_t r, int32_t recordCount);
+  // The cached slot of record r when its page is loaded, else nullptr;
+  // never loads.
+  const char* LoadedRecord(int32_t r);
   // Record r was appended (recordCount now includes it): put it on the
   // append page when that page is loaded.
   void Append(const char* record, int32_t r);

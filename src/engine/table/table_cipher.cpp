@@ -1,50 +1,49 @@
 #include "engine/table/table_cipher.h"
 
-#include <zlib.h>
+#include <algorithm>
 
-#include "engine/container/engine_error.h"
+#include "engine/crypto/base64.h"
+#include "engine/crypto/checksum.h"
+#include "engine/table/rijndael_table_cipher.h"
 
 namespace ombrel::engine {
 
 namespace {
 
+std::unique_ptr<TTableCipher> MakeRijndael(const std::string& password) {
+  return std::make_unique<TRijndaelTableCipher>(password);
+}
+
 TTableCipherFactory& Factory() {
-  static TTableCipherFactory factory;
+  static TTableCipherFactory factory = MakeRijndael;
   return factory;
 }
 
-std::string Base64(const unsigned char* data, size_t length) {
-  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < length; i += 3) {
-    uint32_t v = static_cast<uint32_t>(data[i]) << 16;
-    if (i + 1 < length) v |= static_cast<uint32_t>(data[i + 1]) << 8;
-    if (i + 2 < length) v |= data[i + 2];
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += i + 1 < length ? kAlphabet[(v >> 6) & 63] : '=';
-    out += i + 2 < length ? kAlphabet[v & 63] : '=';
-  }
-  return out;
+TCipherIv MakeIv(const char* idBytes, const std::string& crcText, char domain) {
+  TCipherIv iv{};
+  if (idBytes != nullptr) std::copy(idBytes, idBytes + 4, iv.begin());
+  std::copy_n(crcText.begin(), std::min<size_t>(crcText.size(), 8), iv.begin() + 4);
+  iv[12] = static_cast<uint8_t>(domain);
+  return iv;
 }
 
 }  // namespace
 
-void SetTableCipherFactory(TTableCipherFactory factory) { Factory() = std::move(factory); }
-
-bool HasTableCipherFactory() { return static_cast<bool>(Factory()); }
-
-std::unique_ptr<TTableCipher> MakeTableCipher(const std::string& password) {
-  if (!Factory()) throw EngineError("TVelaDataManager - enciphered tables need the Rijndael cipher, which is not installed.");
-  return Factory()(password);
+void SetTableCipherFactory(TTableCipherFactory factory) {
+  Factory() = factory ? std::move(factory) : TTableCipherFactory(MakeRijndael);
 }
+
+std::unique_ptr<TTableCipher> MakeTableCipher(const std::string& password) { return Factory()(password); }
 
 std::string CrcText(const char* data, size_t length) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  crc = crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(length));
-  unsigned char bytes[4];
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>((crc >> (8 * i)) & 0xFF);
-  return Base64(bytes, 4);
+  uint32_t crc = crypto::Crc32(data, length);
+  char bytes[4];
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+  return crypto::Base64Encode(std::string_view(bytes, 4));
 }
+
+TCipherIv RecordIv(const char* idBytes, const std::string& crcText) { return MakeIv(idBytes, crcText, 'R'); }
+
+TCipherIv BlobIv(const std::string& crcText) { return MakeIv(nullptr, crcText, 'B'); }
 
 }  // namespace ombrel::engine

@@ -222,7 +222,7 @@ int32_t TVelaDataManager::DiskChangeCounter() {
   char b[4] = {};
   int64_t at = TTableFileFormat::UsesLongLayout(header_.version) ? 280 : 52;
   dat_->SetPosition(at);
-  if (dat_->Read(b, 4) != 4) return header_.changeCounter - 1;
+  if (dat_->Read(b, 4) != 4) return ~header_.changeCounter;  // differs: the header is written
   return table_bytes::GetInt32(b);
 }
 
@@ -331,7 +331,7 @@ void TVelaDataManager::ConvertToCurrentTable() {
     std::copy(from + old.nullMapOffset, from + old.nullMapOffset + layout_.nullMapSize, to + layout_.nullMapOffset);
     std::copy(from + old.crcOffset, from + old.crcOffset + 13, to + layout_.crcOffset);
   }
-  ++header_.changeCounter;
+  CountChange();
   WriteTableHeaders();
   dat_->WriteBuffer(converted.data(), static_cast<int64_t>(converted.size()));
   dat_->SetSize(layout_.dataStart + static_cast<int64_t>(converted.size()));
@@ -354,7 +354,7 @@ void TVelaDataManager::FixBlobRows() {
   while (blobs_.RowCount() > header_.recordCount) blobs_.DeleteRow(blobs_.RowCount() - 1);
   while (blobs_.RowCount() < header_.recordCount) blobs_.AddRow();
   blobsDirty_ = true;
-  ++header_.changeCounter;
+  CountChange();
   FlushBuffers();
 }
 
@@ -372,10 +372,18 @@ void TVelaDataManager::AutoFlushCheck() {
 }
 
 void TVelaDataManager::WriteLogAndHeaders() {
-  log_->Write(*dat_, layout_.dataStart, layout_.recordSize, header_.recordCount, bdf_, blobs_.BlockSize());
+  log_->Write(*dat_, layout_.dataStart, layout_.recordSize, header_.recordCount, bdf_, blobs_.BlockSize(),
+              DiskImage());
   WriteTableHeaders();
   dat_->SetSize(layout_.dataStart + static_cast<int64_t>(header_.recordCount) * layout_.recordSize);
   SaveBlobHeaders(false);
+}
+
+TqvBufferLogArray::DiskImage TVelaDataManager::DiskImage() {
+  // The cache holds records as the file does, once the log is written,
+  // except for enciphered tables, whose cache holds them deciphered.
+  if (header_.encrypted || !cache_) return nullptr;
+  return [this](int32_t r) { return cache_->LoadedRecord(r); };
 }
 
 void TVelaDataManager::FlushBuffers() {
@@ -385,7 +393,8 @@ void TVelaDataManager::FlushBuffers() {
   // changes without a record change are pending too.
   if (DiskChangeCounter() == header_.changeCounter && log_->Empty() && !blobsDirty_) return;
   WriteTableHeaders();
-  log_->Write(*dat_, layout_.dataStart, layout_.recordSize, header_.recordCount, bdf_, blobs_.BlockSize());
+  log_->Write(*dat_, layout_.dataStart, layout_.recordSize, header_.recordCount, bdf_, blobs_.BlockSize(),
+              DiskImage());
   dat_->SetSize(layout_.dataStart + static_cast<int64_t>(header_.recordCount) * layout_.recordSize);
   dat_->Flush();
   SaveBlobHeaders(false);
@@ -434,7 +443,6 @@ void TVelaDataManager::CreateTable(const TTableCreateParams& params, const TData
   std::lock_guard lock(mutex_);
   if (open_) throw EngineError("TVelaDataManager.CreateTable - table \"" + tableName_ + "\" is open.");
   ValidateCreateNames(params);
-  if (params.encrypted && !HasTableCipherFactory()) MakeTableCipher("");
   ResetState();
   header_.version = kCurrentVersion;
   header_.autoIncMarker = kMarkerHidden;

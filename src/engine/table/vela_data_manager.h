@@ -152,7 +152,13 @@ class TVelaDataManager {
   void FixBlobRows();
   void AutoFlushCheck();
   void WriteLogAndHeaders();
+  // Where the log finds the records it does not hold when it writes spans.
+  TqvBufferLogArray::DiskImage DiskImage();
   void ValidateCreateNames(const TTableCreateParams& params) const;
+  // Increments the change counter; it wraps (only equality matters).
+  void CountChange() {
+    header_.changeCounter = static_cast<int32_t>(static_cast<uint32_t>(header_.changeCounter) + 1u);
+  }
 
   // Records (vela_data_manager_records.cpp)
   void LoadRecords(int32_t first, int32_t count, char* out);

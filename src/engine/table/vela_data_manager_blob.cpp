@@ -138,7 +138,7 @@ void TVelaDataManager::WriteBLOBValue(const std::vector<char>* stream, int field
     if (password_.empty()) throw EngineError("Error in TVelaDataManager.qvWriteBLOBValue - no password specified.");
     try {
       if (!cipher_) cipher_ = MakeTableCipher(password_);
-      cipher_->Encipher(stored.data(), stored.size());
+      cipher_->Encipher(stored.data(), stored.size(), BlobIv(crc));
     } catch (const std::exception&) {
       throw EngineError("Error in TVelaDataManager.qvWriteBLOBValue - decoding error.");
     }
@@ -183,7 +183,7 @@ void TVelaDataManager::ReadBLOBValue(std::vector<char>& stream, int fieldNo, int
     if (password_.empty()) throw EngineError("Error in TVelaDataManager.qvReadBLOBValue - no password specified.");
     try {
       if (!cipher_) cipher_ = MakeTableCipher(password_);
-      cipher_->Decipher(stored.data(), stored.size());
+      cipher_->Decipher(stored.data(), stored.size(), BlobIv(header.crcText));
     } catch (const std::exception&) {
       throw EngineError("Error in TVelaDataManager.qvReadBLOBValue - decoding error.");
     }

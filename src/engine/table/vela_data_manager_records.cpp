@@ -55,7 +55,10 @@ std::vector<char> TVelaDataManager::NewRecordBuffer() const {
   std::vector<char> buffer(static_cast<size_t>(layout_.recordSize), 0);
   for (size_t i = 0; i < fields_.size(); ++i)
     buffer[static_cast<size_t>(layout_.nullMapOffset) + i / 8] |= static_cast<char>(1 << (i % 8));
-  PutInt32(buffer.data() + layout_.IdOffset(), header_.highestAutoInc + 1);
+  // Ids compare unsigned; past INT32_MAX (only a damaged header gets there)
+  // the next one wraps instead of overflowing.
+  PutInt32(buffer.data() + layout_.IdOffset(),
+           static_cast<int32_t>(static_cast<uint32_t>(header_.highestAutoInc) + 1u));
   return buffer;
 }
 
@@ -98,7 +101,7 @@ int32_t TVelaDataManager::qvAppendRecord(const char* buffer, int activeIndex) {
   RequireWritable(open_, readOnly_, "qvAppendRecord");
   BringIndexesUpToDate();
   RaiseAutoInc(buffer);
-  ++header_.changeCounter;
+  CountChange();
   if (cacheOn_ && cache_->GaveUpPage() && !cache_->AnyLocked()) {
     caching_ = false;
     CreateCache();
@@ -127,7 +130,7 @@ int32_t TVelaDataManager::qvUpdateRecord(const char* buffer, int activeIndex, in
     throw EngineError("TVelaDataManager.qvUpdateRecord - invalid record Number, recPos = " + std::to_string(r));
   BringIndexesUpToDate();
   RaiseAutoInc(buffer);
-  ++header_.changeCounter;
+  CountChange();
   bool all = MaintainAllIndexes();
   char* slot = cache_->Record(r, header_.recordCount);
   cache_->LockRecordPage(r);
@@ -169,7 +172,7 @@ int32_t TVelaDataManager::qvDeleteRecord(int activeIndex, int32_t r) {
   if (r < 0 || r >= header_.recordCount)
     throw EngineError("TVelaDataManager.qvDeleteRecord - invalid record Number, recPos = " + std::to_string(r));
   BringIndexesUpToDate();
-  ++header_.changeCounter;
+  CountChange();
   bool all = MaintainAllIndexes();
   int32_t last = header_.recordCount - 1;
   int32_t result = -1;
@@ -210,6 +213,7 @@ void TVelaDataManager::ChangeBufferEncryption(char* buffer, int direction) {
   if (!cipher_) cipher_ = MakeTableCipher(password_);
   auto dataSize = static_cast<size_t>(layout_.dataSize);
   char* crcSlot = buffer + layout_.crcOffset;
+  const char* id = buffer + layout_.IdOffset();
   if (direction == 1) {
     std::string crc;
     try {
@@ -219,19 +223,19 @@ void TVelaDataManager::ChangeBufferEncryption(char* buffer, int direction) {
     }
     PutShortString(crcSlot, 13, crc);
     try {
-      cipher_->Encipher(buffer, dataSize);
+      cipher_->Encipher(buffer, dataSize, RecordIv(id, crc));
     } catch (const std::exception&) {
       throw EngineError("Error in TVelaDataManager.ChangeBufferEncryption - encoding error.");
     }
     return;
   }
+  std::string stored;
+  bool ok = GetShortString(crcSlot, 13, stored) && !stored.empty();
   try {
-    cipher_->Decipher(buffer, dataSize);
+    cipher_->Decipher(buffer, dataSize, RecordIv(id, stored));
   } catch (const std::exception&) {
     throw EngineError("Error in TVelaDataManager.ChangeBufferEncryption - decoding error.");
   }
-  std::string stored;
-  bool ok = GetShortString(crcSlot, 13, stored) && !stored.empty();
   if (ok) {
     std::string computed = ComputeCrcText(buffer);
     ok = computed.compare(0, stored.size(), stored) == 0 && stored.size() <= computed.size();

@@ -4,6 +4,7 @@
 
 #include "engine/container/engine_error.h"
 #include "engine/table/byte_io.h"
+#include "engine/table/rijndael_table_cipher.h"
 #include "engine/table/table_cipher.h"
 #include "table_test_support.h"
 
@@ -24,14 +25,15 @@ std::string ErrorOf(const std::function<void()>& action) {
   return "";
 }
 
-// A length-preserving stand-in for the Rijndael cipher, keyed by the password.
+// A length-preserving stand-in cipher, keyed by the password, installed
+// through SetTableCipherFactory: the table storage works with any cipher.
 class XorCipher : public TTableCipher {
  public:
   explicit XorCipher(const std::string& password) {
     for (char c : password) key_ = static_cast<char>(key_ * 31 + c);
   }
-  void Encipher(char* data, size_t length) override { Apply(data, length); }
-  void Decipher(char* data, size_t length) override { Apply(data, length); }
+  void Encipher(char* data, size_t length, const TCipherIv&) override { Apply(data, length); }
+  void Decipher(char* data, size_t length, const TCipherIv&) override { Apply(data, length); }
 
  private:
   void Apply(char* data, size_t length) const {
@@ -40,10 +42,15 @@ class XorCipher : public TTableCipher {
   char key_ = 17;
 };
 
-class CipherTest : public ::testing::Test {
+enum class CipherKind { kRijndael, kXorStandIn };
+
+// Every case runs with the engine's Rijndael cipher (the default, installed
+// by nobody) and with a stand-in installed by the application.
+class CipherTest : public ::testing::TestWithParam<CipherKind> {
  protected:
   void SetUp() override {
-    SetTableCipherFactory([](const std::string& password) { return std::make_unique<XorCipher>(password); });
+    if (GetParam() == CipherKind::kXorStandIn)
+      SetTableCipherFactory([](const std::string& password) { return std::make_unique<XorCipher>(password); });
     TTableCreateParams params = IntStringTable();
     params.fields.push_back({"M", ftMemo, 0, false});
     params.encrypted = true;
@@ -58,19 +65,17 @@ class CipherTest : public ::testing::Test {
   TableHarness h;
 };
 
+INSTANTIATE_TEST_SUITE_P(Ciphers, CipherTest, ::testing::Values(CipherKind::kRijndael, CipherKind::kXorStandIn),
+                         [](const auto& info) {
+                           return info.param == CipherKind::kRijndael ? "Rijndael" : "XorStandIn";
+                         });
+
 TEST(CrcTextTest, IsTheBase64OfTheCrc32LeastSignificantByteFirst) {
   EXPECT_EQ(CrcText("123456789", 9), "Jjn0yw==");  // CRC-32 0xCBF43926
+  EXPECT_EQ(CrcText("", 0), "AAAAAA==");
 }
 
-TEST(CipherlessTest, EncipheredTableIsRefusedWithoutTheCipher) {
-  TableHarness h;
-  TTableCreateParams params = IntStringTable();
-  params.encrypted = true;
-  EXPECT_EQ(ErrorOf([&] { h.Create(params); }),
-            "TVelaDataManager - enciphered tables need the Rijndael cipher, which is not installed.");
-}
-
-TEST_F(CipherTest, RecordDataIsEncipheredWithItsCrcTextBesideIt) {
+TEST_P(CipherTest, RecordDataIsEncipheredWithItsCrcTextBesideIt) {
   Rec rec(h.T());
   rec.Int(0, 42).Str(1, "confidentiel");
   h.T().qvAppendRecord(rec.data(), 0);
@@ -82,12 +87,13 @@ TEST_F(CipherTest, RecordDataIsEncipheredWithItsCrcTextBesideIt) {
 
   const char* stored = &h.Bytes(".dat")[static_cast<size_t>(layout.dataStart)];
   EXPECT_NE(std::memcmp(stored, rec.data(), 25), 0);
+  EXPECT_EQ(std::string(stored + 4, 25 - 4).find("confidentiel"), std::string::npos);
   EXPECT_EQ(GetInt32(stored + 25), 1);  // the id stays plain
   EXPECT_EQ(stored[29], 4);             // and the NULL map (M is NULL)
   EXPECT_EQ(stored[30], 8);
   EXPECT_EQ(std::string(stored + 31, 8), CrcText(rec.data(), 25));
   EXPECT_EQ(h.Bytes(".dat")[278], 1);
-  EXPECT_EQ(std::string(h.Bytes(".bdf").data(), 3).find("mmm"), std::string::npos);
+  EXPECT_EQ(std::string(h.Bytes(".bdf").data(), 700).find("mmm"), std::string::npos);
 
   ASSERT_EQ(h.Open(), 0);
   Rec back(h.T(), h.T().GetRecord(0));
@@ -98,11 +104,11 @@ TEST_F(CipherTest, RecordDataIsEncipheredWithItsCrcTextBesideIt) {
   EXPECT_EQ(read, memo);
 }
 
-TEST_F(CipherTest, WrongOrEmptyPasswordGivesMinusThree) {
+TEST_P(CipherTest, WrongOrEmptyPasswordGivesMinusThree) {
   h.T().qvAppendRecord(Rec(h.T()).Int(0, 1).data(), 0);
   h.T().qvAddBLOBRecord();
   h.Close();
-  for (const char* password : {"wrong", ""}) {
+  for (const char* password : {"wrong", "Secret", ""}) {
     h.link.password = password;
     EXPECT_EQ(h.Open(), -3) << password;
   }
@@ -114,17 +120,46 @@ TEST_F(CipherTest, WrongOrEmptyPasswordGivesMinusThree) {
             "TVelaDataManager.ConnectDataset - Inavlid password for table \"T\"");
 }
 
-TEST_F(CipherTest, DamagedEncipheredRecordFailsItsCrc) {
+TEST_P(CipherTest, DamagedEncipheredRecordFailsItsCrc) {
   std::vector<char> record(static_cast<size_t>(h.T().Layout().recordSize));
   Rec rec(h.T());
   rec.Int(0, 5);
   std::memcpy(record.data(), rec.data(), record.size());
   h.T().ChangeBufferEncryption(record.data(), 1);
-  record[2] ^= 1;
-  EXPECT_EQ(ErrorOf([&] { h.T().ChangeBufferEncryption(record.data(), 0); }),
-            "Error in TVelaDataManager.ChangeBufferEncryption - crc calc error, decoding 2");
+  for (size_t at : {size_t{2}, static_cast<size_t>(h.T().Layout().crcOffset + 3)}) {
+    std::vector<char> damaged = record;
+    damaged[at] ^= 1;
+    EXPECT_EQ(ErrorOf([&] { h.T().ChangeBufferEncryption(damaged.data(), 0); }),
+              "Error in TVelaDataManager.ChangeBufferEncryption - crc calc error, decoding 2")
+        << "byte " << at;
+  }
+  h.T().ChangeBufferEncryption(record.data(), 0);
+  EXPECT_EQ(std::memcmp(record.data(), rec.data(), 25), 0);
   EXPECT_EQ(ErrorOf([&] { h.T().ChangeBufferEncryption(nullptr, 0); }),
             "Error in TVelaDataManager.ChangeBufferEncryption - buffer 0 pointer.");
+}
+
+TEST(RijndaelTableCipherTest, EqualDataUnderOtherIdsGivesOtherCipherBytes) {
+  // The IV carries the id: two records with the same fields do not share a
+  // key stream, and neither do two BLOB values with different contents.
+  std::string plain(64, 'x');
+  auto enciphered = [&](const std::string& text, const TCipherIv& iv) {
+    std::string bytes = text;
+    TRijndaelTableCipher("secret").Encipher(bytes.data(), bytes.size(), iv);
+    return bytes;
+  };
+  std::string crc = CrcText(plain.data(), plain.size());
+  const char id1[4] = {1, 0, 0, 0}, id2[4] = {2, 0, 0, 0};
+  std::string a = enciphered(plain, RecordIv(id1, crc));
+  EXPECT_NE(a, plain);
+  EXPECT_NE(a, enciphered(plain, RecordIv(id2, crc)));
+  EXPECT_NE(enciphered(plain, BlobIv(crc)), enciphered(plain, BlobIv(CrcText("y", 1))));
+  std::string back = a;
+  TRijndaelTableCipher("secret").Decipher(back.data(), back.size(), RecordIv(id1, crc));
+  EXPECT_EQ(back, plain);
+  back = a;
+  TRijndaelTableCipher("Secret").Decipher(back.data(), back.size(), RecordIv(id1, crc));
+  EXPECT_NE(back, plain);
 }
 
 // A table of format 2.0 in the short header layout: 56-byte header, 32-byte

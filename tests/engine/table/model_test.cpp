@@ -112,7 +112,7 @@ class ModelTest : public ::testing::Test {
     }
   }
 
-  TableHarness h;
+  TableHarnessOf<MemoryDatabase> h;  // the engine's memory store
   std::vector<ModelRecord> model_;
   std::mt19937 random_{20260101};
 };

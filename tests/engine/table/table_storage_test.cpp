@@ -166,6 +166,33 @@ TEST_F(TableStorageTest, ClosingATableThatWasOnlyReadWritesNothing) {
   }
 }
 
+TEST_F(TableStorageTest, NearbyChangesAreFlushedAsOneSpanAroundTheRecordsBetween) {
+  for (int i = 0; i < 300; ++i) Append(i, "v" + std::to_string(i));
+  h.T().FlushBuffers();
+  const size_t size = 57;
+  const size_t start = 818;
+  std::vector<char> before = h.Bytes(".dat");
+  for (int32_t r : {5, 7, 9, 250}) {
+    Rec rec(h.T(), h.T().GetRecord(r));
+    rec.Str(1, "changed");
+    h.T().qvUpdateRecord(rec.data(), 0, r);
+  }
+  h.db.store.writes = 0;
+  h.T().FlushBuffers();
+  // Records 5 to 9 in one write, 250 in another, the header in a third.
+  EXPECT_EQ(h.db.store.writes, 3);
+  const std::vector<char>& after = h.Bytes(".dat");
+  for (int32_t r = 0; r < 300; ++r) {
+    bool changed = r == 5 || r == 7 || r == 9 || r == 250;
+    std::string was(&before[start + size * static_cast<size_t>(r)], size);
+    std::string now(&after[start + size * static_cast<size_t>(r)], size);
+    EXPECT_EQ(now != was, changed) << "record " << r;
+    if (changed) {
+      EXPECT_EQ(Rec(h.T(), now.data()).GetStr(1), "changed");
+    }
+  }
+}
+
 TEST_F(TableStorageTest, ReadOnlyTableRefusesChanges) {
   h.Close();
   h.link.readOnly = true;

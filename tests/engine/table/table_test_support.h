@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/container/memory_plain_file_system.h"
 #include "engine/table/byte_io.h"
 #include "engine/table/vela_data_manager.h"
 #include "memory_store_double.h"
@@ -62,10 +63,20 @@ class Rec {
   std::vector<char> bytes_;
 };
 
-// A database with one table, opened through a cursor link.
-class TableHarness {
+// The database manager stand-in over the engine's own memory store, for
+// tests that need neither the bytes nor the write counts of the double.
+class MemoryDatabase : public TTableStoreSource {
  public:
-  explicit TableHarness(std::string name = "T") : name_(std::move(name)) {}
+  TAbstractPlainFileSystem* GetStoreHandle(int) override { return &store; }
+  TMemoryPlainFileSystem store{"memory"};
+};
+
+// A database with one table, opened through a cursor link. Database is
+// DatabaseStandIn (the store double: Bytes) or MemoryDatabase.
+template <typename Database>
+class TableHarnessOf {
+ public:
+  explicit TableHarnessOf(std::string name = "T") : name_(std::move(name)) {}
 
   void Create(const TTableCreateParams& params) {
     TVelaDataManager creator(name_, &db);
@@ -89,13 +100,15 @@ class TableHarness {
   std::vector<char>& Bytes(const std::string& ext) { return db.store.Bytes(name_ + ext); }
   TVelaDataManager& T() { return *table; }
 
-  DatabaseStandIn db;
+  Database db;
   TDatasetLink link;
   std::unique_ptr<TVelaDataManager> table;
 
  private:
   std::string name_;
 };
+
+using TableHarness = TableHarnessOf<DatabaseStandIn>;
 
 inline TTableCreateParams IntStringTable() {
   TTableCreateParams params;

@@ -1,0 +1,191 @@
+// edbtool's table commands (tables, schema, dump, the table part of check)
+// on a small container made here.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "command.h"
+#include "engine/container/vsfs_plain_file_system.h"
+#include "engine/table/byte_io.h"
+#include "engine/table/vela_data_manager.h"
+#include "support/temp_dir.h"
+
+namespace ombrel::edbtool {
+namespace {
+
+using namespace engine;
+
+class StoreSource : public TTableStoreSource {
+ public:
+  explicit StoreSource(const std::string& path) : store(path, "", false, false, dfmNormal, true) {}
+  TAbstractPlainFileSystem* GetStoreHandle(int) override { return &store; }
+  TVSFSPlainFileSystem store;
+};
+
+// Fills one record field by field.
+class Row {
+ public:
+  explicit Row(TVelaDataManager& table) : table_(table), bytes_(table.NewRecordBuffer()) {}
+  template <typename T>
+  Row& Set(int field, T value) {
+    std::memcpy(Slot(field), &value, sizeof value);
+    return *this;
+  }
+  Row& Text(int field, const std::string& text) {
+    std::memcpy(Slot(field), text.c_str(), text.size() + 1);
+    return *this;
+  }
+  const char* data() const { return bytes_.data(); }
+
+ private:
+  char* Slot(int field) {
+    bytes_[static_cast<size_t>(table_.Layout().nullMapOffset + field / 8)] &= static_cast<char>(~(1 << (field % 8)));
+    return bytes_.data() + table_.Layout().fieldOffsets[static_cast<size_t>(field)];
+  }
+  TVelaDataManager& table_;
+  std::vector<char> bytes_;
+};
+
+class EdbtoolTables : public ::testing::Test {
+ protected:
+  enum { kQuand, kHeure, kStamp, kTexte, kPrix, kFait, kNombre, kNote };
+
+  void SetUp() override {
+    StoreSource source(file_);
+    TTableCreateParams params;
+    params.fields = {{"num", ftAutoInc, 0, false},    {"quand", ftDate, 0, true},      {"heure", ftTime, 0, false},
+                     {"stamp", ftDateTime, 0, false}, {"texte", ftString, 20, false}, {"prix", ftFloat, 0, false},
+                     {"fait", ftBoolean, 0, false},   {"nombre", ftSmallint, 0, false}, {"note", ftMemo, 0, false}};
+    params.indexes = {{"ind_texte", "texte", "texte", "texte", 0}, {"ind_quand", "quand;heure", "", "", ixUnique}};
+    TDatasetLink link;
+    TVelaDataManager("TACHE", &source).CreateTable(params, &link);
+    TTableCreateParams days;
+    days.fields = {{"quand", ftDate, 0, false}};
+    TVelaDataManager("JOUR", &source).CreateTable(days, &link);
+
+    TVelaDataManager table("TACHE", &source);
+    ASSERT_EQ(table.ConnectDataset(&link), 0);
+    Row first(table);
+    first.Set(kQuand, int32_t{733773}).Set(kHeure, int32_t{32707012}).Set(kStamp, 733773.0 * 86400000 + 37230500);
+    first.Text(kTexte, "caf\xE9, \"noir\"").Set(kPrix, 2.5).Set(kFait, int16_t{1}).Set(kNombre, int16_t{-3});
+    table.qvAppendRecord(first.data(), 0);
+    table.qvAddBLOBRecord();
+    std::vector<char> note = {'l', '\xE0', '\n', 'b', 'a', 's'};
+    table.WriteBLOBValue(&note, kNote, 0);
+    Row second(table);  // only the required date: every other field NULL
+    second.Set(kQuand, int32_t{1});
+    table.qvAppendRecord(second.data(), 0);
+    table.qvAddBLOBRecord();
+    Row third(table);
+    third.Set(kQuand, int32_t{3652059}).Text(kTexte, "z").Set(kFait, int16_t{0}).Set(kPrix, 0.1);
+    table.qvAppendRecord(third.data(), 0);
+    table.qvAddBLOBRecord();
+    table.DisconnectDataset(&link);
+  }
+
+  int Run(std::vector<std::string> args) {
+    std::istringstream in;
+    out_.str({});
+    err_.str({});
+    return edbtool::Run(args, in, out_, err_);
+  }
+
+  ombrel::test::TempDir dir_;
+  std::string file_ = dir_.file("Jours.edb");
+  std::ostringstream out_, err_;
+};
+
+TEST_F(EdbtoolTables, TablesListsEveryTable) {
+  ASSERT_EQ(Run({"tables", file_}), 0) << err_.str();
+  EXPECT_EQ(out_.str(),
+            "JOUR\t0 records\t1 fields\t0 BLOB fields\n"
+            "TACHE\t3 records\t8 fields\t1 BLOB fields\n");
+}
+
+TEST_F(EdbtoolTables, SchemaShowsFieldsAndIndexes) {
+  ASSERT_EQ(Run({"schema", file_, "tache"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(),
+            "table tache: version 4.50, 3 records, BLOB compression 0, not enciphered\n"
+            "field num: ftAutoInc, the record id\n"
+            "field quand: ftDate, size 8, required\n"
+            "field heure: ftTime, size 8\n"
+            "field stamp: ftDateTime, size 8\n"
+            "field texte: ftString, size 20 (21 bytes)\n"
+            "field prix: ftFloat, size 8\n"
+            "field fait: ftBoolean, size 2\n"
+            "field nombre: ftSmallint, size 2\n"
+            "field note: ftMemo, size 0\n"
+            "index @num: num ascending; options unique\n"
+            "index ind_texte: texte descending case-insensitive; options none\n"
+            "index ind_quand: quand ascending, heure ascending; options unique\n");
+  EXPECT_EQ(Run({"schema", file_, "ABSENT"}), 1);
+}
+
+TEST_F(EdbtoolTables, DumpWritesCsvInPhysicalOrIndexOrder) {
+  const std::string header = "num,quand,heure,stamp,texte,prix,fait,nombre,note\r\n";
+  const std::string first =
+      "1,2010-01-01,09:05:07.012,2010-01-01T10:20:30.500,\"caf\xC3\xA9, \"\"noir\"\"\",2.5,true,-3,\"l\xC3\xA0\nbas\"\r\n";
+  const std::string second = "2,0001-01-01,,,,,,,\r\n";
+  const std::string third = "3,9999-12-31,,,z,0.1,false,,\r\n";
+  ASSERT_EQ(Run({"dump", file_, "TACHE"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), header + first + second + third);
+  ASSERT_EQ(Run({"dump", file_, "TACHE", "--index", "ind_texte"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), header + third + first + second);  // descending: NULL last
+  EXPECT_EQ(Run({"dump", file_, "TACHE", "--index", "nope"}), 1);
+  EXPECT_EQ(Run({"dump", file_, "TACHE", "--colour", "x"}), 2);
+  EXPECT_EQ(Run({"dump", file_, "ABSENT"}), 1);
+  EXPECT_NE(err_.str().find("table \"ABSENT\" not found"), std::string::npos) << err_.str();
+}
+
+TEST_F(EdbtoolTables, CheckCoversEveryTable) {
+  ASSERT_EQ(Run({"check", file_}), 0) << out_.str();
+  EXPECT_NE(out_.str().find("2 tables checked\nhealthy\n"), std::string::npos) << out_.str();
+  // A damaged BLOB value: a changed copy of the block file put back.
+  ASSERT_EQ(Run({"cat", file_, "TACHE.bdf"}), 0);
+  std::string bdf = out_.str();
+  bdf[1] ^= 0x20;
+  std::istringstream in(bdf);
+  std::ostringstream out, err;
+  ASSERT_EQ(edbtool::Run({"put", file_, "TACHE.bdf"}, in, out, err), 0) << err.str();
+  EXPECT_EQ(Run({"check", file_}), 1);
+  EXPECT_NE(out_.str().find("TACHE record 0 field \"note\": Error in TVelaDataManager.qvReadBLOBValue - crc error\n"),
+            std::string::npos)
+      << out_.str();
+  EXPECT_NE(out_.str().find("1 problems\n"), std::string::npos) << out_.str();
+}
+
+TEST_F(EdbtoolTables, EncipheredTableNeedsThePassword) {
+  {
+    // A second store object on the same file: the fixture's is closed.
+    TVSFSPlainFileSystem store(file_, "", false, false, dfmNormal, false);
+    struct Source : TTableStoreSource {
+      TAbstractPlainFileSystem* store;
+      TAbstractPlainFileSystem* GetStoreHandle(int) override { return store; }
+    } source;
+    source.store = &store;
+    TTableCreateParams params;
+    params.fields = {{"texte", ftString, 10, false}};
+    params.encrypted = true;
+    TDatasetLink link;
+    link.password = "sesame";
+    TVelaDataManager("SECRET", &source).CreateTable(params, &link);
+    TVelaDataManager table("SECRET", &source);
+    ASSERT_EQ(table.ConnectDataset(&link), 0);
+    table.qvAppendRecord(Row(table).Text(0, "cach\xE9").data(), 0);
+    table.DisconnectDataset(&link);
+  }
+  ASSERT_EQ(Run({"tables", file_}), 0);
+  EXPECT_NE(out_.str().find("SECRET\t1 records\t1 fields\t0 BLOB fields\tenciphered\n"), std::string::npos);
+  EXPECT_EQ(Run({"dump", file_, "SECRET"}), 1);
+  EXPECT_NE(err_.str().find("wrong or missing password"), std::string::npos) << err_.str();
+  ASSERT_EQ(Run({"dump", file_, "SECRET", "--password", "sesame"}), 0) << err_.str();
+  EXPECT_EQ(out_.str().substr(out_.str().find("\r\n") + 2), "1,cach\xC3\xA9\r\n");
+  EXPECT_EQ(Run({"check", file_}), 1);
+  ASSERT_EQ(Run({"check", file_, "--password", "sesame"}), 0) << out_.str();
+}
+
+}  // namespace
+}  // namespace ombrel::edbtool
