@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "agenda/dlg_tache.h"
 #include "agenda/memory_agenda.h"
 #include "app/clock.h"
 #include "app/colour_value.h"
@@ -57,7 +58,7 @@ QRect WholeScreen() {
 
 TFCalend::TFCalend(QWidget* parent) : TFCalend(std::make_unique<agenda::MemoryAgenda>(), parent) {}
 
-TFCalend::TFCalend(std::unique_ptr<agenda::AgendaReader> agenda, QWidget* parent)
+TFCalend::TFCalend(std::unique_ptr<agenda::AgendaStore> agenda, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_agenda(std::move(agenda)) {
   BuildWindow();
   app::HourglassCursor hourglass;
@@ -118,7 +119,7 @@ void TFCalend::BuildWindow() {
 
   m_timerAlarme = new QTimer(this);
   m_timerAlarme->setInterval(kAlarmIntervalMs);
-  connect(m_timerAlarme, &QTimer::timeout, this, &TFCalend::OnAlarmTick);
+  connect(m_timerAlarme, &QTimer::timeout, this, &TFCalend::AlarmPass);
   m_timerHorloge = new QTimer(this);
   m_timerHorloge->setInterval(kClockIntervalMs);
   connect(m_timerHorloge, &QTimer::timeout, this, &TFCalend::OnClockTick);
@@ -183,7 +184,7 @@ void TFCalend::CreationSequence() {
   // Legend panel labels: with the window chrome.
   ApplyPanelColours();
   SetLeftPanelWidth(app::CurrentSettings().largeurPanneauDeGauche);
-  // Task editor dialog: with the task editor.
+  m_dlgTache = new agenda::TFDlgTache(*m_agenda, this);
   m_reduceRouted = true;
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) OnActivation();
@@ -310,7 +311,8 @@ void TFCalend::AProposDe() {
 }
 
 void TFCalend::closeEvent(QCloseEvent* event) {
-  // Close query: the task editor is freed with the task editor step.
+  delete m_dlgTache;
+  m_dlgTache = nullptr;
   m_timerAlarme->stop();
   if (!isHidden()) OnReduce();
   event->accept();
@@ -342,10 +344,6 @@ void TFCalend::OnClockTick() {
   m_firstTick = false;
 }
 
-void TFCalend::OnAlarmTick() {
-  // Alarm scan and change of day: with the alarm scheduler.
-}
-
 void TFCalend::CloseDatabase() {
   // Closes the database component: with the database bootstrap.
 }
@@ -369,6 +367,7 @@ void TFCalend::ConnectPanels() {
   connect(m_leftPanel, &TLeftPanel::moveRequested, this, &TFCalend::StartMove);
   connect(m_grid->reduceButton(), &QToolButton::clicked, this, &TFCalend::Reduire);
   connect(dayPanel(), &TDayPanel::addTaskRequested, this, &TFCalend::AjouterTache);
+  connect(dayPanel()->sgJour(), &TTaskList::mouseUp, this, &TFCalend::OnTaskListMouseUp);
 }
 
 void TFCalend::FillGrid() {
@@ -389,6 +388,34 @@ QString TFCalend::TrayHint() const {
 
 void TFCalend::AjouterTache() {
   emit addTaskRequested(m_selectedDate);
+  if (m_dlgTache == nullptr) return;
+  m_dlgTache->setTaskId(0);
+  m_dlgTache->setSelectedDate(m_selectedDate);
+  m_dlgTache->setTimeValue(app::CurrentSettings().creerLesTachesSansHeure
+                               ? 0
+                               : agenda::TFDlgTache::NowRoundedToFiveMinutes());
+  if (m_dlgTache->exec() != agenda::TFDlgTache::kOk) return;
+  FillGrid();
+  RefreshDayPanel();
+}
+
+void TFCalend::ModifierTache(int id) {
+  if (m_dlgTache == nullptr) return;
+  m_dlgTache->setTaskId(id);
+  m_dlgTache->setSelectedDate(m_selectedDate);
+  if (m_dlgTache->exec() == agenda::TFDlgTache::kCancel) return;
+  FillGrid();
+  RefreshDayPanel();
+}
+
+// A left click on a task row, outside the legend bullet column, edits the task.
+void TFCalend::OnTaskListMouseUp(Qt::MouseButton button, const QPoint& position) {
+  if (button != Qt::LeftButton) return;
+  TTaskList* list = dayPanel()->sgJour();
+  const int row = list->rowAt(position.y());
+  if (row < 0 || list->columnAt(position.x()) == 1) return;
+  const int id = list->Tag(0, row);
+  if (id != 0) ModifierTache(id);
 }
 
 // The background picture as the setting "Image" names it; a picture that

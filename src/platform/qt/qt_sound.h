@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/sound.h"
+
+class QSoundEffect;
+
+namespace ombrel::platform {
+
+// Sound through Qt Multimedia's QSoundEffect: the file is loaded and played
+// in the background. Without an audio output it stays silent.
+// REQUIRES: a Qt application object exists; used on its thread only.
+class QtSound : public Sound {
+ public:
+  QtSound();
+  ~QtSound() override;
+  QtSound(const QtSound&) = delete;
+  QtSound& operator=(const QtSound&) = delete;
+
+  void Play(const std::string& path) override;
+  void Stop() override;
+
+ private:
+  std::unique_ptr<QSoundEffect> m_effect;  // created at the first Play
+};
+
+}  // namespace ombrel::platform
