@@ -1,11 +1,11 @@
 // The alarm scheduler of the main window: the pass of TimerAlarme and the
 // answers of the alarm windows.
 #include <QFileInfo>
-#include <cmath>
 #include <QTimer>
 
 #include "agenda/agenda_store.h"
 #include "agenda/alarm_answer_event.h"
+#include "agenda/alarm_scan.h"
 #include "agenda/dlg_alarme.h"
 #include "app/clock.h"
 #include "app/legend.h"
@@ -38,10 +38,6 @@ class AlarmTimerPause {
   bool m_wasActive;
 };
 
-qint64 MillisecondsOfDay(app::DateValue time) {
-  return std::llround(time * kMsPerDay);
-}
-
 }  // namespace
 
 void TFCalend::AlarmPass() {
@@ -54,12 +50,7 @@ void TFCalend::AlarmPass() {
   }
   m_lastCheckDate = today;
   const qint64 now = app::Clock::Now().time().msecsSinceStartOfDay();
-  for (const agenda::TaskRow& task : m_agenda->AlarmTasks(today)) {
-    if (!(task.heure > 0)) continue;
-    if (now < MillisecondsOfDay(task.heure) - task.alarme * kMsPerMinute) continue;
-    if (m_openAlarms.contains(task.id)) return;  // holds back the tasks after it
-    OpenAlarm(task);
-  }
+  for (const agenda::TaskRow& task : agenda::DueAlarmTasks(*m_agenda, today, now, m_openAlarms)) OpenAlarm(task);
 }
 
 void TFCalend::OpenAlarm(const agenda::TaskRow& task) {
