@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QSystemTrayIcon>
@@ -130,6 +132,7 @@ void TFCalend::BuildWindow() {
   connect(m_channel, &platform::InstanceChannel::messageReceived, this, &TFCalend::OnChannelMessage);
   m_channel->Listen();
 
+  QCoreApplication::instance()->installEventFilter(this);
   if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(application, &QGuiApplication::commitDataRequest, this, [this] { OnSessionEnd(); });
   }
@@ -384,6 +387,24 @@ QString TFCalend::TrayHint() const {
   const QString separator = QStringLiteral("\n\r");
   return app::kProgramTitle + separator + app::LongDateText(app::Clock::TodayValue()) + separator +
          dayPanel()->TaskCountText();
+}
+
+bool TFCalend::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+      static_cast<QWidget*>(watched)->window() != this)
+    return QWidget::eventFilter(watched, event);
+  switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Escape:
+      m_grid->reduceButton()->click();
+      return true;
+    case Qt::Key_Plus:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      dayPanel()->btnAjouter()->click();
+      return true;
+    default:
+      return QWidget::eventFilter(watched, event);
+  }
 }
 
 void TFCalend::AjouterTache() {

@@ -111,6 +111,8 @@ class TFCalend : public QWidget {
   void changeEvent(QEvent* event) override;
   // Answers of the alarm windows (1044 acknowledged, 1045 snoozed).
   void customEvent(QEvent* event) override;
+  // The window sees its keys first: Escape reduces, "+" and Enter add a task.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildWindow();

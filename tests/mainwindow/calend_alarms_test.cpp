@@ -19,6 +19,9 @@
 #include "app/process_state.h"
 #include "mainwindow/calend.h"
 #include "mainwindow/day_panel.h"
+#include "mainwindow/left_panel.h"
+#include "mainwindow/planning_grid.h"
+#include "mainwindow/small_calendar.h"
 #include "mainwindow/task_list.h"
 #include "platform/autostart.h"
 #include "platform/memory_registry.h"
@@ -262,6 +265,27 @@ TEST_F(CalendEditorTest, LeftClickOnATaskRowEditsThatTaskButNotOnItsBullet) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 1)).center());
   QCoreApplication::processEvents();
   EXPECT_FALSE(opened) << "the bullet column is not the editor's";
+}
+
+}  // namespace
+}  // namespace ombrel::mainwindow
+
+namespace ombrel::mainwindow {
+namespace {
+
+TEST_F(CalendEditorTest, PlusAndEnterAddATaskAndEscapeReduces) {
+  window_->show();
+  int openings = 0;
+  for (Qt::Key key : {Qt::Key_Plus, Qt::Key_Return}) {
+    WhenEditorOpens(*window_, [&openings](agenda::TFDlgTache& editor) {
+      openings += editor.isVisible() ? 1 : 0;
+      editor.reject();
+    });
+    QTest::keyClick(window_->leftPanel()->calendar(), key);  // the window sees it before the calendar
+  }
+  EXPECT_EQ(openings, 2);
+  QTest::keyClick(window_->grid(), Qt::Key_Escape);
+  EXPECT_FALSE(window_->timerHorloge()->isActive()) << "the reduce command ran";
 }
 
 }  // namespace
