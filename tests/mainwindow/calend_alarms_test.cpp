@@ -290,3 +290,22 @@ TEST_F(CalendEditorTest, PlusAndEnterAddATaskAndEscapeReduces) {
 
 }  // namespace
 }  // namespace ombrel::mainwindow
+
+namespace ombrel::mainwindow {
+namespace {
+
+TEST_F(CalendAlarmsTest, AlarmsRingWhileTheWindowIsInTheTray) {
+  window_->show();
+  window_->Reduire();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(window_->isVisible());
+  const int id = AddTask(At(9, 0), 0);
+  PassAt(9, 0);
+  ASSERT_EQ(AlarmWindows().size(), 1u);
+  Answer(AlarmWindows()[0]);
+  EXPECT_EQ(agenda_->TaskById(id)->termine, 1);
+  EXPECT_FALSE(window_->isVisible()) << "answering does not bring the window back";
+}
+
+}  // namespace
+}  // namespace ombrel::mainwindow

@@ -1,18 +1,23 @@
 #include "platform/qt/qt_sound.h"
 
+#include <QCoreApplication>
 #include <QSoundEffect>
 #include <QUrl>
 
 namespace ombrel::platform {
 
 QtSound::QtSound() = default;
-QtSound::~QtSound() = default;
+
+QtSound::~QtSound() {
+  delete m_effect.data();
+}
 
 // A fresh effect per sound: changing the source of a playing effect would
 // let the old sound finish first on some backends.
 void QtSound::Play(const std::string& path) {
   Stop();
-  m_effect = std::make_unique<QSoundEffect>();
+  delete m_effect.data();
+  m_effect = new QSoundEffect(QCoreApplication::instance());
   m_effect->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
   m_effect->setLoopCount(1);
   m_effect->play();  // starts once loaded

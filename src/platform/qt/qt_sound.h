@@ -1,6 +1,6 @@
 #pragma once
 
-#include <memory>
+#include <QPointer>
 
 #include "platform/sound.h"
 
@@ -22,7 +22,7 @@ class QtSound : public Sound {
   void Stop() override;
 
  private:
-  std::unique_ptr<QSoundEffect> m_effect;  // created at the first Play
+  QPointer<QSoundEffect> m_effect;  // owned by the application object, which may end first
 };
 
 }  // namespace ombrel::platform
