@@ -29,8 +29,8 @@ std::vector<agenda::TaskRow> Records(int count) {
     const bool today = n % (count / kDueToday) == 0;
     const app::DateValue day = today ? kToday : kToday - 500 + n % 1000;
     rows.push_back({n + 1, day == kToday && !today ? day + 1 : day, (480 + n % 480) / 1440.0,
-                    QStringLiteral("Tâche %1").arg(n), app::kLegendColours[n % 20], today ? 10 : (n % 3 ? -1 : 5),
-                    0, n + 1});
+                    QStringLiteral("Tâche %1").arg(n), app::kLegendColours[n % 20],
+                    today ? 10 : (n % 3 ? -1 : 5), 0, n + 1});
   }
   return rows;
 }
@@ -51,7 +51,8 @@ double MedianMicroseconds(Pass pass, size_t& found) {
   for (int round = 0; round < kRounds; ++round) {
     const auto start = std::chrono::steady_clock::now();
     found = pass();
-    times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    times.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
   }
   std::nth_element(times.begin(), times.begin() + kRounds / 2, times.end());
   return times[kRounds / 2];
@@ -68,8 +69,8 @@ int main() {
     const double pass = MedianMicroseconds(
         [&store] { return agenda::DueAlarmTasks(store, kToday, kNowMs, {}).size(); }, foundPass);
     const double loop = MedianMicroseconds([&rows] { return PlainLoop(rows).size(); }, foundLoop);
-    std::printf("%6d tasks: alarm pass %8.1f us (%zu due), plain loop %8.1f us (%zu due), ratio %.2f\n", count,
-                pass, foundPass, loop, foundLoop, pass / loop);
+    std::printf("%6d tasks: alarm pass %8.1f us (%zu due), plain loop %8.1f us (%zu due), ratio %.2f\n",
+                count, pass, foundPass, loop, foundLoop, pass / loop);
   }
   std::printf("(in-memory store: redo the measurement on the cursor-backed store)\n");
   return 0;

@@ -51,7 +51,8 @@ int RandomBelow(int bound) {
 }  // namespace
 
 TFDlgAlarme::TFDlgAlarme(QObject* receiver)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_receiver(receiver) {
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_receiver(receiver) {
   setObjectName(QStringLiteral("FDlgAlarme"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(app::kProgramTitle);
@@ -69,10 +70,12 @@ QWidget* TFDlgAlarme::BuildFrame() {
   const app::Settings& s = app::CurrentSettings();
   m_panelCadre = new QFrame;
   m_panelCadre->setObjectName(QStringLiteral("PanelCadre"));
-  m_panelCadre->setStyleSheet(QStringLiteral("#PanelCadre { background: %1; }").arg(ColourName(s.listeCouleurA)));
+  m_panelCadre->setStyleSheet(
+      QStringLiteral("#PanelCadre { background: %1; }").arg(ColourName(s.listeCouleurA)));
   m_panelFond = new QFrame;
   m_panelFond->setObjectName(QStringLiteral("PanelFond"));
-  m_panelFond->setStyleSheet(QStringLiteral("#PanelFond { background: %1; }").arg(ColourName(s.listeCouleurB)));
+  m_panelFond->setStyleSheet(
+      QStringLiteral("#PanelFond { background: %1; }").arg(ColourName(s.listeCouleurB)));
   auto* outer = new QVBoxLayout(m_panelCadre);
   outer->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
   outer->addWidget(m_panelFond);
@@ -113,7 +116,8 @@ QWidget* TFDlgAlarme::BuildTaskLine() {
   const QString colourA = ColourName(app::CurrentSettings().listeCouleurA);
   m_panHeure = new QFrame;
   m_panHeure->setObjectName(QStringLiteral("panHeure"));
-  m_panHeure->setStyleSheet(QStringLiteral("#panHeure { border: 1px solid %1; border-radius: 6px; }").arg(colourA));
+  m_panHeure->setStyleSheet(
+      QStringLiteral("#panHeure { border: 1px solid %1; border-radius: 6px; }").arg(colourA));
   m_shCouleur = new QFrame;
   m_shCouleur->setObjectName(QStringLiteral("shCouleur"));
   m_shCouleur->setFixedSize(20, 20);
@@ -140,7 +144,8 @@ QWidget* TFDlgAlarme::BuildAnswerLine() {
   auto* line = new QWidget;
   m_cbRappel = new QComboBox;
   m_cbRappel->setObjectName(QStringLiteral("cbRappel"));
-  for (const CodeEntry& entry : kSnoozeDelays) m_cbRappel->addItem(QString::fromUtf8(entry.text), entry.value);
+  for (const CodeEntry& entry : kSnoozeDelays)
+    m_cbRappel->addItem(QString::fromUtf8(entry.text), entry.value);
   m_cbRappel->setMaxVisibleItems(static_cast<int>(kSnoozeDelays.size()));
   m_cbRappel->setCurrentIndex(0);
   m_btnMerci = new QPushButton(QStringLiteral(" Merci"));
@@ -167,12 +172,14 @@ QWidget* TFDlgAlarme::BuildAnswerLine() {
 
 void TFDlgAlarme::SetTask(const TaskRow& task) {
   m_taskId = task.id;
-  m_shCouleur->setStyleSheet(QStringLiteral("#shCouleur { background: %1; border: 1px solid %2; border-radius: 4px; }")
-                                 .arg(ColourName(task.couleur), ColourName(app::CurrentSettings().listeCouleurA)));
+  m_shCouleur->setStyleSheet(
+      QStringLiteral("#shCouleur { background: %1; border: 1px solid %2; border-radius: 4px; }")
+          .arg(ColourName(task.couleur), ColourName(app::CurrentSettings().listeCouleurA)));
   m_labHeure->setText(app::HourMinuteText(task.heure));
   m_lbLegende->setText(app::LegendLabel(task.couleur).toHtmlEscaped());
   QString message = task.texte.toHtmlEscaped();
-  message.replace(QStringLiteral("\r\n"), QStringLiteral("<br>")).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+  message.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))
+      .replace(QLatin1Char('\n'), QStringLiteral("<br>"));
   m_lbMessage->setText(message);
 }
 
@@ -241,9 +248,9 @@ void TFDlgAlarme::closeEvent(QCloseEvent* event) {
   m_timerMove->stop();
   const bool snoozed = m_ok && m_delay > 0;
   if (m_receiver) {
-    QCoreApplication::postEvent(m_receiver, new AlarmAnswerEvent(snoozed ? app::kAlarmSnoozedMessage
-                                                                         : app::kAlarmAcknowledgedMessage,
-                                                                 m_taskId, snoozed ? m_delay : 0));
+    QCoreApplication::postEvent(
+        m_receiver, new AlarmAnswerEvent(snoozed ? app::kAlarmSnoozedMessage : app::kAlarmAcknowledgedMessage,
+                                         m_taskId, snoozed ? m_delay : 0));
   }
   app::AlarmSound().Stop();
   event->accept();

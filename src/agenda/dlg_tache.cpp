@@ -38,7 +38,8 @@ constexpr double kMsPerDay = 86400000.0;
 constexpr app::ColourValue kDoneBackground = 15000804;
 
 const QString kHeureHint = QStringLiteral(
-    "Pour définir une heure\r\nCliquez dans les Heures ou les Minutes,\r\npuis sur les flèches pour définir l'horaire");
+    "Pour définir une heure\r\nCliquez dans les Heures ou les Minutes,\r\npuis sur les flèches pour définir "
+    "l'horaire");
 const QString kSeriesQuestion = QStringLiteral("Supprimer la tâche et la programmation à venir");
 const QString kDayQuestion = QStringLiteral("Supprimer toutes les taches de la journée");
 const QString kMidnightWarning = QStringLiteral("L'alarme ne peut être définie avant minuit");
@@ -297,8 +298,8 @@ void TFDlgTache::showEvent(QShowEvent* event) {
 
 // The legend list follows the labels of the run's settings at each opening.
 void TFDlgTache::ShowStep() {
-  setWindowTitle(app::CapitaliseWords(app::AgendaLocale().toString(app::QDateOf(m_selectedDate),
-                                                                   QStringLiteral("dddd d MMMM yyyy"))));
+  setWindowTitle(app::CapitaliseWords(
+      app::AgendaLocale().toString(app::QDateOf(m_selectedDate), QStringLiteral("dddd d MMMM yyyy"))));
   m_cbCouleur->clear();
   for (app::ColourValue colour : app::kLegendColours)
     m_cbCouleur->addItem(Swatch(colour), app::LegendLabel(colour), colour);
@@ -370,8 +371,9 @@ void TFDlgTache::done(int result) {
       m_store.ClearTask(m_taskId);
       break;
     case kDeleteSeries:
-      if (app::ShowMessage(app::MessageKind::kConfirmation, kSeriesQuestion, QMessageBox::Yes | QMessageBox::No,
-                           QMessageBox::NoButton, this) == QMessageBox::No)
+      if (app::ShowMessage(app::MessageKind::kConfirmation, kSeriesQuestion,
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton,
+                           this) == QMessageBox::No)
         return;
       DeleteSeries();
       break;
@@ -399,7 +401,8 @@ bool TFDlgTache::WriteCommonFields(TaskRow& row) {
   row.alarme = entry <= 0 ? -1 : kAlarmLeads[entry].value;
   const double minutesOfTask = std::llround(row.heure * kMsPerDay) / 60000.0;  // exact for whole minutes
   if (row.alarme > minutesOfTask) {
-    app::ShowMessage(app::MessageKind::kWarning, kMidnightWarning, QMessageBox::Ok, QMessageBox::NoButton, this);
+    app::ShowMessage(app::MessageKind::kWarning, kMidnightWarning, QMessageBox::Ok, QMessageBox::NoButton,
+                     this);
     return false;
   }
   return true;
@@ -437,7 +440,8 @@ bool TFDlgTache::SaveNew() {
 void TFDlgTache::DeleteSeries() {
   const std::optional<TaskRow> task = m_store.TaskById(m_taskId);
   if (!task) return;
-  for (const TaskRow& row : m_store.TasksOfSeriesFrom(task->prog_id, m_selectedDate)) m_store.ClearTask(row.id);
+  for (const TaskRow& row : m_store.TasksOfSeriesFrom(task->prog_id, m_selectedDate))
+    m_store.ClearTask(row.id);
 }
 
 void TFDlgTache::DeleteDay() {

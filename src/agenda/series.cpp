@@ -23,7 +23,8 @@ app::DateValue NextDay(app::DateValue day, int code) {
 }
 
 // Times count in whole milliseconds so that steps add up without drift.
-std::vector<Occurrence> TimeSteps(app::DateValue quand, app::DateValue heure, int code, app::DateValue limit) {
+std::vector<Occurrence> TimeSteps(app::DateValue quand, app::DateValue heure, int code,
+                                  app::DateValue limit) {
   std::vector<Occurrence> occurrences;
   const long long step = static_cast<long long>(code - kFirstTimeStepCode) * 60000;
   const long long last = Milliseconds(limit);

@@ -13,11 +13,24 @@ struct CodeEntry {
 // The alarm leads of the task editor, in list order; value = minutes before
 // the task's time. Entry 0 carries 0 but is stored as -1 (no alarm).
 inline constexpr std::array<CodeEntry, 18> kAlarmLeads{{
-    {"Aucune", 0},           {"A l'heure", 0},        {"1 minute avant", 1},   {"2 minutes avant", 2},
-    {"3 minutes avant", 3},  {"4 minutes avant", 4},  {"5 minutes avant", 5},  {"10 minutes avant", 10},
-    {"15 minutes avant", 15}, {"20 minutes avant", 20}, {"30 minutes avant", 30}, {"45 minutes avant", 45},
-    {"1 heure avant", 60},   {"2 heures avant", 120}, {"3 heures avant", 180}, {"4 heures avant", 240},
-    {"5 heures avant", 300}, {"6 heures avant", 360},
+    {"Aucune", 0},
+    {"A l'heure", 0},
+    {"1 minute avant", 1},
+    {"2 minutes avant", 2},
+    {"3 minutes avant", 3},
+    {"4 minutes avant", 4},
+    {"5 minutes avant", 5},
+    {"10 minutes avant", 10},
+    {"15 minutes avant", 15},
+    {"20 minutes avant", 20},
+    {"30 minutes avant", 30},
+    {"45 minutes avant", 45},
+    {"1 heure avant", 60},
+    {"2 heures avant", 120},
+    {"3 heures avant", 180},
+    {"4 heures avant", 240},
+    {"5 heures avant", 300},
+    {"6 heures avant", 360},
 }};
 
 // The repetition codes of "Programmation", in list order: 0 none, 1 to 365

@@ -412,9 +412,8 @@ void TFCalend::AjouterTache() {
   if (m_dlgTache == nullptr) return;
   m_dlgTache->setTaskId(0);
   m_dlgTache->setSelectedDate(m_selectedDate);
-  m_dlgTache->setTimeValue(app::CurrentSettings().creerLesTachesSansHeure
-                               ? 0
-                               : agenda::TFDlgTache::NowRoundedToFiveMinutes());
+  m_dlgTache->setTimeValue(
+      app::CurrentSettings().creerLesTachesSansHeure ? 0 : agenda::TFDlgTache::NowRoundedToFiveMinutes());
   if (m_dlgTache->exec() != agenda::TFDlgTache::kOk) return;
   FillGrid();
   RefreshDayPanel();

@@ -17,7 +17,7 @@ namespace ombrel::agenda {
 class AgendaStore;
 class TFDlgTache;
 struct TaskRow;
-}
+}  // namespace ombrel::agenda
 namespace ombrel::platform {
 class InstanceChannel;
 }

@@ -26,7 +26,9 @@ constexpr double kMsPerDay = 86400000.0;
 // however it ends, unless it was already stopped (closing, save, restore).
 class AlarmTimerPause {
  public:
-  explicit AlarmTimerPause(QTimer* timer) : m_timer(timer), m_wasActive(timer->isActive()) { m_timer->stop(); }
+  explicit AlarmTimerPause(QTimer* timer) : m_timer(timer), m_wasActive(timer->isActive()) {
+    m_timer->stop();
+  }
   ~AlarmTimerPause() {
     if (m_wasActive) m_timer->start();
   }
@@ -50,7 +52,8 @@ void TFCalend::AlarmPass() {
   }
   m_lastCheckDate = today;
   const qint64 now = app::Clock::Now().time().msecsSinceStartOfDay();
-  for (const agenda::TaskRow& task : agenda::DueAlarmTasks(*m_agenda, today, now, m_openAlarms)) OpenAlarm(task);
+  for (const agenda::TaskRow& task : agenda::DueAlarmTasks(*m_agenda, today, now, m_openAlarms))
+    OpenAlarm(task);
 }
 
 void TFCalend::OpenAlarm(const agenda::TaskRow& task) {

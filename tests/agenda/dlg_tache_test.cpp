@@ -195,19 +195,29 @@ TEST_F(DlgTacheTest, DaySeriesFollowTheCalendarAndLeaveOutWeekEnds) {
     QStringList days;
   };
   const Case cases[] = {
-      {Day(2010, 3, 5), kTousLesJours, Day(2010, 3, 10), true,
+      {Day(2010, 3, 5),
+       kTousLesJours,
+       Day(2010, 3, 10),
+       true,
        {"2010-03-05", "2010-03-08", "2010-03-09", "2010-03-10"}},
-      {Day(2010, 3, 5), kTousLesJours, Day(2010, 3, 10), false,
+      {Day(2010, 3, 5),
+       kTousLesJours,
+       Day(2010, 3, 10),
+       false,
        {"2010-03-05", "2010-03-06", "2010-03-07", "2010-03-08", "2010-03-09", "2010-03-10"}},
       {Day(2010, 3, 6), kToutesLesSemaines, Day(2010, 4, 30), true, {"2010-03-06"}},
-      {Day(2010, 1, 31), kTousLesMois, Day(2010, 5, 31), false,
+      {Day(2010, 1, 31),
+       kTousLesMois,
+       Day(2010, 5, 31),
+       false,
        {"2010-01-31", "2010-02-28", "2010-03-28", "2010-04-28", "2010-05-28"}},
       {Day(2010, 1, 31), kTousLesMois, Day(2010, 5, 31), true, {"2010-01-31", "2010-04-28", "2010-05-28"}},
       {Day(2012, 1, 31), kTousLesMois, Day(2012, 3, 31), false, {"2012-01-31", "2012-02-29", "2012-03-29"}},
       {Day(2012, 2, 29), kTousLesAns, Day(2014, 12, 31), false, {"2012-02-29", "2013-02-28", "2014-02-28"}},
   };
   for (const Case& c : cases) {
-    const int first = Create(c.first, At(9, 0), QStringLiteral("Cours"), c.repetition, c.limit, c.weekdaysOnly);
+    const int first =
+        Create(c.first, At(9, 0), QStringLiteral("Cours"), c.repetition, c.limit, c.weekdaysOnly);
     EXPECT_EQ(SeriesDays(first), c.days);
   }
 }
@@ -268,7 +278,8 @@ TEST_F(DlgTacheTest, AlarmLeadIsRememberedForTheNextNewTask) {
 }
 
 TEST_F(DlgTacheTest, ExistingTaskIsShownAndEditingItChangesOnlyItsRow) {
-  const int first = Create(Day(2010, 3, 1), At(14, 0), QStringLiteral("Yoga"), kTousLesJours, Day(2010, 3, 3));
+  const int first =
+      Create(Day(2010, 3, 1), At(14, 0), QStringLiteral("Yoga"), kTousLesJours, Day(2010, 3, 3));
   const int second = first + 1;
   TaskRow done = *store_.TaskById(second);
   done.termine = 1;
@@ -306,7 +317,8 @@ TEST_F(DlgTacheTest, ExistingTaskIsShownAndEditingItChangesOnlyItsRow) {
 }
 
 TEST_F(DlgTacheTest, DeletionsBlankTheTaskTheRestOfTheSeriesOrTheDay) {
-  const int first = Create(Day(2010, 3, 1), At(8, 0), QStringLiteral("Footing"), kTousLesJours, Day(2010, 3, 5));
+  const int first =
+      Create(Day(2010, 3, 1), At(8, 0), QStringLiteral("Footing"), kTousLesJours, Day(2010, 3, 5));
   ASSERT_EQ(SeriesDays(first).size(), 5);
   Open(first + 2, Day(2010, 3, 3));
   dlg_.popSuppr()->findChild<QAction*>("mSupprimerProg")->trigger();
@@ -314,7 +326,8 @@ TEST_F(DlgTacheTest, DeletionsBlankTheTaskTheRestOfTheSeriesOrTheDay) {
   EXPECT_EQ(dlg_.result(), TFDlgTache::kDeleteSeries);
   EXPECT_EQ(messages_.Lines(), QStringList{"confirmation\tSupprimer la tâche et la programmation à venir"});
   QStringList texts;
-  for (const TaskRow& task : store_.TasksOfSeriesFrom(first, 0)) texts << task.texte + QString::number(task.termine);
+  for (const TaskRow& task : store_.TasksOfSeriesFrom(first, 0))
+    texts << task.texte + QString::number(task.termine);
   EXPECT_EQ(texts, (QStringList{"Footing0", "Footing0", "1", "1", "1"}));
 
   Create(Day(2010, 3, 1), 0, QStringLiteral("Courses"));

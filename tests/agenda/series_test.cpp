@@ -26,7 +26,12 @@ struct DayCase {
 
 TEST(SeriesTest, DayStepsFollowTheCalendarFromThePreviousOccurrence) {
   const DayCase cases[] = {
-      {"daily without week-ends", {2010, 3, 5}, 1, {2010, 3, 10}, true, {"2010-03-08", "2010-03-09", "2010-03-10"}},
+      {"daily without week-ends",
+       {2010, 3, 5},
+       1,
+       {2010, 3, 10},
+       true,
+       {"2010-03-08", "2010-03-09", "2010-03-10"}},
       {"daily with week-ends",
        {2010, 3, 5},
        1,
@@ -34,8 +39,18 @@ TEST(SeriesTest, DayStepsFollowTheCalendarFromThePreviousOccurrence) {
        false,
        {"2010-03-06", "2010-03-07", "2010-03-08", "2010-03-09", "2010-03-10"}},
       {"weekly from a Saturday", {2010, 3, 6}, 7, {2010, 4, 30}, true, {}},
-      {"monthly from the 31st", {2010, 1, 31}, 30, {2010, 5, 31}, false, {"2010-02-28", "2010-03-28", "2010-04-28", "2010-05-28"}},
-      {"monthly in a leap year", {2012, 1, 31}, 30, {2012, 5, 31}, false, {"2012-02-29", "2012-03-29", "2012-04-29", "2012-05-29"}},
+      {"monthly from the 31st",
+       {2010, 1, 31},
+       30,
+       {2010, 5, 31},
+       false,
+       {"2010-02-28", "2010-03-28", "2010-04-28", "2010-05-28"}},
+      {"monthly in a leap year",
+       {2012, 1, 31},
+       30,
+       {2012, 5, 31},
+       false,
+       {"2012-02-29", "2012-03-29", "2012-04-29", "2012-05-29"}},
       {"yearly from 29 February",
        {2012, 2, 29},
        365,
@@ -63,7 +78,8 @@ TEST(SeriesTest, TimeStepsStayOnTheDayAndIgnoreWeekEnds) {
   EXPECT_EQ(app::HourMinuteText(occurrences[0].heure), "09:30");
   EXPECT_EQ(app::HourMinuteText(occurrences[1].heure), "10:00") << "the limit is inclusive";
   EXPECT_TRUE(SeriesOccurrences(saturday, at(9, 0), 1030, at(8, 55), false).empty());
-  EXPECT_EQ(SeriesOccurrences(saturday, at(0, 0), 1005, at(23, 55), false).size(), 287u) << "no drift over a day";
+  EXPECT_EQ(SeriesOccurrences(saturday, at(0, 0), 1005, at(23, 55), false).size(), 287u)
+      << "no drift over a day";
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 
 #include "agenda/dlg_alarme.h"
 #include "agenda/dlg_tache.h"
-#include "agenda/task_memo.h"
-#include "app/date_format.h"
 #include "agenda/memory_agenda.h"
+#include "agenda/task_memo.h"
 #include "app/clock.h"
+#include "app/date_format.h"
 #include "app/legend.h"
 #include "app/process_state.h"
 #include "mainwindow/calend.h"
@@ -73,8 +73,10 @@ class CalendAlarmsTest : public ::testing::Test {
     app::Clock::SetSource({});
   }
 
-  int AddTask(app::DateValue heure, int alarme, int legend = 1, const QString& text = QStringLiteral("Tâche")) {
-    return agenda_->AddTask({0, app::DateValueOf(kToday), heure, text, app::kLegendColours[legend - 1], alarme, 0, 0});
+  int AddTask(app::DateValue heure, int alarme, int legend = 1,
+              const QString& text = QStringLiteral("Tâche")) {
+    return agenda_->AddTask(
+        {0, app::DateValueOf(kToday), heure, text, app::kLegendColours[legend - 1], alarme, 0, 0});
   }
   void PassAt(int hours, int minutes, int seconds = 0) {
     now_ = QDateTime(kToday, QTime(hours, minutes, seconds));
@@ -262,7 +264,8 @@ TEST_F(CalendEditorTest, LeftClickOnATaskRowEditsThatTaskButNotOnItsBullet) {
     opened = editor.isVisible();
     editor.reject();
   });
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 1)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualRect(list->model()->index(1, 1)).center());
   QCoreApplication::processEvents();
   EXPECT_FALSE(opened) << "the bullet column is not the editor's";
 }

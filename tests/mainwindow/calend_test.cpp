@@ -16,8 +16,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "agenda/memory_agenda.h"
 #include "agenda/dlg_tache.h"
+#include "agenda/memory_agenda.h"
 #include "app/clock.h"
 #include "app/date_format.h"
 #include "app/process_state.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QCoreApplication>
+#include <QFile>
 #include <cstdint>
 
 #include "support/temp_dir.h"
@@ -15,7 +15,9 @@ namespace {
 void WriteWav(const std::string& path) {
   const uint32_t samples = 800;
   QByteArray bytes("RIFF");
-  auto put32 = [&bytes](uint32_t v) { for (int i = 0; i < 4; ++i) bytes.append(char((v >> (8 * i)) & 0xFF)); };
+  auto put32 = [&bytes](uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.append(char((v >> (8 * i)) & 0xFF));
+  };
   auto put16 = [&bytes](uint16_t v) { bytes.append(char(v & 0xFF)).append(char(v >> 8)); };
   put32(36 + samples);
   bytes.append("WAVEfmt ");
