@@ -18,7 +18,8 @@ class AgendaStore : public AgendaReader {
   // so it can go into prog_id); a prog_id of 0 is stored as that new id (a task
   // created on its own). Returns the new id. REQUIRES: task.quand is whole.
   virtual int AppendTask(TaskRow task) = 0;
-  // Locate on id (exact match) in tableTacheAlarmeBis: the row, if any.
+  // First, then Locate on id (exact match, no options): the row, if any.
+  // The alarm answers use tableTacheAlarmeBis; the task editor tableTache.
   virtual std::optional<TaskRow> TaskById(int id) = 0;
   // Locate on task.id, Edit, write quand, heure, texte, couleur, alarme,
   // termine and prog_id, Post. Returns false (nothing written) when no row
