@@ -28,3 +28,11 @@ void QtSound::Stop() {
 }
 
 }  // namespace ombrel::platform
+
+namespace ombrel::platform {
+
+bool QtSound::loading() const {
+  return m_effect && m_effect->status() == QSoundEffect::Loading;
+}
+
+}  // namespace ombrel::platform

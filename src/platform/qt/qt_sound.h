@@ -20,6 +20,8 @@ class QtSound : public Sound {
 
   void Play(const std::string& path) override;
   void Stop() override;
+  // Whether the last file played is still being loaded.
+  bool loading() const;
 
  private:
   QPointer<QSoundEffect> m_effect;  // owned by the application object, which may end first

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QFile>
 #include <cstdint>
 
@@ -40,12 +41,14 @@ TEST(QtSoundTest, PlaysStopsAndCutsOffWithoutThrowingEvenWithoutAFileOrAnOutput)
   test::TempDir dir;
   WriteWav(dir.file("a.wav"));
   QtSound sound;
+  const auto loaded = [&sound] { return QTest::qWaitFor([&sound] { return !sound.loading(); }, 5000); };
   sound.Stop();  // nothing playing yet
   EXPECT_NO_THROW(sound.Play(dir.file("a.wav")));
   EXPECT_NO_THROW(sound.Play(dir.file("absent.wav")));  // cuts off the first
-  QCoreApplication::processEvents();
+  EXPECT_TRUE(loaded());
   EXPECT_NO_THROW(sound.Stop());
   EXPECT_NO_THROW(sound.Play(dir.file("a.wav")));
+  EXPECT_TRUE(loaded());
 }
 
 }  // namespace
