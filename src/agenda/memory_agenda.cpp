@@ -21,9 +21,29 @@ int MemoryAgenda::AddTask(TaskRow task) {
   if (task.id == 0) task.id = m_lastId + 1;
   m_lastId = std::max(m_lastId, task.id);
   if (task.prog_id == 0) task.prog_id = task.id;
+  Insert(task);
+  return task.id;
+}
+
+void MemoryAgenda::Insert(const TaskRow& task) {
   std::vector<TaskRow>& day = m_tasks[task.quand];
   day.insert(std::upper_bound(day.begin(), day.end(), task, IndexOrder), task);
-  return task.id;
+  m_dayOfTask[task.id] = task.quand;
+}
+
+void MemoryAgenda::Remove(int id) {
+  const auto day = m_dayOfTask.find(id);
+  std::vector<TaskRow>& tasks = m_tasks[day->second];
+  tasks.erase(std::find_if(tasks.begin(), tasks.end(), [id](const TaskRow& t) { return t.id == id; }));
+  m_dayOfTask.erase(day);
+}
+
+TaskRow* MemoryAgenda::Find(int id) {
+  const auto day = m_dayOfTask.find(id);
+  if (day == m_dayOfTask.end()) return nullptr;
+  for (TaskRow& task : m_tasks[day->second])
+    if (task.id == id) return &task;
+  return nullptr;
 }
 
 std::optional<DayRecord> MemoryAgenda::Day(app::DateValue day) {
@@ -36,6 +56,49 @@ std::vector<TaskRow> MemoryAgenda::TasksOf(app::DateValue day) {
   const auto found = m_tasks.find(day);
   if (found == m_tasks.end()) return {};
   return found->second;
+}
+
+int MemoryAgenda::AppendTask(TaskRow task) {
+  task.id = 0;
+  return AddTask(std::move(task));
+}
+
+std::optional<TaskRow> MemoryAgenda::TaskById(int id) {
+  if (const TaskRow* task = Find(id)) return *task;
+  return std::nullopt;
+}
+
+bool MemoryAgenda::UpdateTask(const TaskRow& task) {
+  if (Find(task.id) == nullptr) return false;
+  Remove(task.id);  // the row moves when its day, time or text changes
+  Insert(task);
+  return true;
+}
+
+bool MemoryAgenda::ClearTask(int id) {
+  const std::optional<TaskRow> task = TaskById(id);
+  if (!task) return false;
+  TaskRow blank = *task;
+  blank.texte.clear();
+  blank.termine = 1;
+  return UpdateTask(blank);
+}
+
+std::vector<TaskRow> MemoryAgenda::TasksOfSeriesFrom(int progId, app::DateValue day) {
+  std::vector<TaskRow> series;
+  for (auto it = m_tasks.lower_bound(day); it != m_tasks.end(); ++it)
+    for (const TaskRow& task : it->second)
+      if (task.prog_id == progId) series.push_back(task);
+  return series;
+}
+
+std::vector<TaskRow> MemoryAgenda::AlarmTasks(app::DateValue today) {
+  std::vector<TaskRow> due;
+  const auto found = m_tasks.find(today);
+  if (found == m_tasks.end()) return due;
+  for (const TaskRow& task : found->second)
+    if (task.alarme >= 0 && task.termine == 0) due.push_back(task);
+  return due;
 }
 
 }  // namespace ombrel::agenda

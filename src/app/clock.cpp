@@ -9,6 +9,7 @@ struct Offset {
   std::mutex mutex;
   bool known = false;
   qint64 ms = 0;  // added to the system time
+  std::function<QDateTime()> source;
 };
 
 Offset& ClockOffset() {
@@ -30,6 +31,11 @@ qint64 OffsetMs() {
 }  // namespace
 
 QDateTime Clock::Now() {
+  {
+    Offset& offset = ClockOffset();
+    std::lock_guard<std::mutex> lock(offset.mutex);
+    if (offset.source) return offset.source();
+  }
   return QDateTime::currentDateTime().addMSecs(OffsetMs());
 }
 
@@ -43,6 +49,12 @@ DateValue Clock::NowValue() {
 
 DateValue Clock::TodayValue() {
   return DateValueOf(Today());
+}
+
+void Clock::SetSource(std::function<QDateTime()> source) {
+  Offset& offset = ClockOffset();
+  std::lock_guard<std::mutex> lock(offset.mutex);
+  offset.source = std::move(source);
 }
 
 void Clock::Reset() {

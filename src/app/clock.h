@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <functional>
 
 #include "app/date_helpers.h"
 
@@ -21,6 +22,9 @@ class Clock {
 
   // Reads OMBREL_NOW again (tests that change it).
   static void Reset();
+  // Tests: every reading of the clock calls source instead (an empty
+  // function gives the real clock back).
+  static void SetSource(std::function<QDateTime()> source);
 };
 
 }  // namespace ombrel::app

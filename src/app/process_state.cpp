@@ -4,6 +4,7 @@
 
 #include "platform/autostart.h"
 #include "platform/file_registry.h"
+#include "platform/qt/qt_sound.h"
 
 namespace ombrel::app {
 namespace {
@@ -13,6 +14,7 @@ struct ProcessState {
   Settings settings;
   std::unique_ptr<platform::Registry> registry;
   std::unique_ptr<platform::Autostart> autostart;
+  std::unique_ptr<platform::Sound> sound;
   QString programPath;
 };
 
@@ -53,6 +55,16 @@ platform::Autostart& UserAutostart() {
 
 void SetUserAutostart(std::unique_ptr<platform::Autostart> autostart) {
   State().autostart = std::move(autostart);
+}
+
+platform::Sound& AlarmSound() {
+  auto& sound = State().sound;
+  if (!sound) sound = std::make_unique<platform::QtSound>();
+  return *sound;
+}
+
+void SetAlarmSound(std::unique_ptr<platform::Sound> sound) {
+  State().sound = std::move(sound);
 }
 
 QString ProgramPath() {

@@ -8,6 +8,7 @@
 namespace ombrel::platform {
 class Autostart;
 class Registry;
+class Sound;
 }  // namespace ombrel::platform
 
 namespace ombrel::app {
@@ -29,6 +30,10 @@ void SetUserRegistry(std::unique_ptr<platform::Registry> registry);
 // The session's autostart entries (the Run key): the user's unless replaced.
 platform::Autostart& UserAutostart();
 void SetUserAutostart(std::unique_ptr<platform::Autostart> autostart);
+
+// The alarm sounds' player: Qt Multimedia unless replaced.
+platform::Sound& AlarmSound();
+void SetAlarmSound(std::unique_ptr<platform::Sound> sound);
 
 // The full path of the running program (the application's file path unless set).
 QString ProgramPath();

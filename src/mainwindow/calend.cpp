@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QSystemTrayIcon>
@@ -13,6 +15,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "agenda/dlg_tache.h"
 #include "agenda/memory_agenda.h"
 #include "app/clock.h"
 #include "app/colour_value.h"
@@ -57,7 +60,7 @@ QRect WholeScreen() {
 
 TFCalend::TFCalend(QWidget* parent) : TFCalend(std::make_unique<agenda::MemoryAgenda>(), parent) {}
 
-TFCalend::TFCalend(std::unique_ptr<agenda::AgendaReader> agenda, QWidget* parent)
+TFCalend::TFCalend(std::unique_ptr<agenda::AgendaStore> agenda, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_agenda(std::move(agenda)) {
   BuildWindow();
   app::HourglassCursor hourglass;
@@ -118,7 +121,7 @@ void TFCalend::BuildWindow() {
 
   m_timerAlarme = new QTimer(this);
   m_timerAlarme->setInterval(kAlarmIntervalMs);
-  connect(m_timerAlarme, &QTimer::timeout, this, &TFCalend::OnAlarmTick);
+  connect(m_timerAlarme, &QTimer::timeout, this, &TFCalend::AlarmPass);
   m_timerHorloge = new QTimer(this);
   m_timerHorloge->setInterval(kClockIntervalMs);
   connect(m_timerHorloge, &QTimer::timeout, this, &TFCalend::OnClockTick);
@@ -129,6 +132,7 @@ void TFCalend::BuildWindow() {
   connect(m_channel, &platform::InstanceChannel::messageReceived, this, &TFCalend::OnChannelMessage);
   m_channel->Listen();
 
+  QCoreApplication::instance()->installEventFilter(this);
   if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(application, &QGuiApplication::commitDataRequest, this, [this] { OnSessionEnd(); });
   }
@@ -183,7 +187,7 @@ void TFCalend::CreationSequence() {
   // Legend panel labels: with the window chrome.
   ApplyPanelColours();
   SetLeftPanelWidth(app::CurrentSettings().largeurPanneauDeGauche);
-  // Task editor dialog: with the task editor.
+  m_dlgTache = new agenda::TFDlgTache(*m_agenda, this);
   m_reduceRouted = true;
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) OnActivation();
@@ -310,7 +314,8 @@ void TFCalend::AProposDe() {
 }
 
 void TFCalend::closeEvent(QCloseEvent* event) {
-  // Close query: the task editor is freed with the task editor step.
+  delete m_dlgTache;
+  m_dlgTache = nullptr;
   m_timerAlarme->stop();
   if (!isHidden()) OnReduce();
   event->accept();
@@ -342,10 +347,6 @@ void TFCalend::OnClockTick() {
   m_firstTick = false;
 }
 
-void TFCalend::OnAlarmTick() {
-  // Alarm scan and change of day: with the alarm scheduler.
-}
-
 void TFCalend::CloseDatabase() {
   // Closes the database component: with the database bootstrap.
 }
@@ -369,6 +370,7 @@ void TFCalend::ConnectPanels() {
   connect(m_leftPanel, &TLeftPanel::moveRequested, this, &TFCalend::StartMove);
   connect(m_grid->reduceButton(), &QToolButton::clicked, this, &TFCalend::Reduire);
   connect(dayPanel(), &TDayPanel::addTaskRequested, this, &TFCalend::AjouterTache);
+  connect(dayPanel()->sgJour(), &TTaskList::mouseUp, this, &TFCalend::OnTaskListMouseUp);
 }
 
 void TFCalend::FillGrid() {
@@ -387,8 +389,53 @@ QString TFCalend::TrayHint() const {
          dayPanel()->TaskCountText();
 }
 
+bool TFCalend::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+      static_cast<QWidget*>(watched)->window() != this)
+    return QWidget::eventFilter(watched, event);
+  switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Escape:
+      m_grid->reduceButton()->click();
+      return true;
+    case Qt::Key_Plus:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      dayPanel()->btnAjouter()->click();
+      return true;
+    default:
+      return QWidget::eventFilter(watched, event);
+  }
+}
+
 void TFCalend::AjouterTache() {
   emit addTaskRequested(m_selectedDate);
+  if (m_dlgTache == nullptr) return;
+  m_dlgTache->setTaskId(0);
+  m_dlgTache->setSelectedDate(m_selectedDate);
+  m_dlgTache->setTimeValue(
+      app::CurrentSettings().creerLesTachesSansHeure ? 0 : agenda::TFDlgTache::NowRoundedToFiveMinutes());
+  if (m_dlgTache->exec() != agenda::TFDlgTache::kOk) return;
+  FillGrid();
+  RefreshDayPanel();
+}
+
+void TFCalend::ModifierTache(int id) {
+  if (m_dlgTache == nullptr) return;
+  m_dlgTache->setTaskId(id);
+  m_dlgTache->setSelectedDate(m_selectedDate);
+  if (m_dlgTache->exec() == agenda::TFDlgTache::kCancel) return;
+  FillGrid();
+  RefreshDayPanel();
+}
+
+// A left click on a task row, outside the legend bullet column, edits the task.
+void TFCalend::OnTaskListMouseUp(Qt::MouseButton button, const QPoint& position) {
+  if (button != Qt::LeftButton) return;
+  TTaskList* list = dayPanel()->sgJour();
+  const int row = list->rowAt(position.y());
+  if (row < 0 || list->columnAt(position.x()) == 1) return;
+  const int id = list->Tag(0, row);
+  if (id != 0) ModifierTache(id);
 }
 
 // The background picture as the setting "Image" names it; a picture that

@@ -14,8 +14,10 @@ class QSystemTrayIcon;
 class QTimer;
 
 namespace ombrel::agenda {
-class AgendaReader;
-}
+class AgendaStore;
+class TFDlgTache;
+struct TaskRow;
+}  // namespace ombrel::agenda
 namespace ombrel::platform {
 class InstanceChannel;
 }
@@ -42,7 +44,7 @@ class TFCalend : public QWidget {
 
  public:
   explicit TFCalend(QWidget* parent = nullptr);
-  explicit TFCalend(std::unique_ptr<agenda::AgendaReader> agenda, QWidget* parent = nullptr);
+  explicit TFCalend(std::unique_ptr<agenda::AgendaStore> agenda, QWidget* parent = nullptr);
   ~TFCalend() override;
 
   // "Ouvrir": shows the window again from the tray at its normal bounds and
@@ -59,8 +61,18 @@ class TFCalend : public QWidget {
   // The user's session ends: sets the closing flag, stops both timers,
   // closes the database and ends the application. Writes no settings.
   void OnSessionEnd();
-  // The add-task command on the selected date: emits addTaskRequested.
+  // The add-task command on the selected date: emits addTaskRequested,
+  // then opens the task editor for a new task at now rounded down to five
+  // minutes (no time with "Créer les taches sans heure"); refreshes on OK.
   void AjouterTache();
+  // Opens the task editor on the task id of the selected date; refreshes
+  // unless it closed with Cancel.
+  void ModifierTache(int id);
+  // The alarm timer's pass: stops the timer for its duration; on a change of
+  // day selects today; then walks today's alarm tasks in index order and
+  // opens an alarm window (with the legend's sound) for each one due, ending
+  // the walk at the first due task whose window is already open.
+  void AlarmPass();
   // Fills the month grid of the selected date.
   void FillGrid();
   // Applies the left panel's colour theme and refreshes the day panel.
@@ -75,6 +87,8 @@ class TFCalend : public QWidget {
   bool firstTick() const { return m_firstTick; }
   bool closing() const { return m_closing; }
   QTimer* timerAlarme() const { return m_timerAlarme; }
+  const QList<int>& openAlarms() const { return m_openAlarms; }
+  agenda::TFDlgTache* dlgTache() const { return m_dlgTache; }
   QTimer* timerHorloge() const { return m_timerHorloge; }
   QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
   QMenu* trayMenu() const { return m_trayMenu; }
@@ -95,6 +109,10 @@ class TFCalend : public QWidget {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // Answers of the alarm windows (1044 acknowledged, 1045 snoozed).
+  void customEvent(QEvent* event) override;
+  // The window sees its keys first: Escape reduces, "+" and Enter add a task.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildWindow();
@@ -116,7 +134,10 @@ class TFCalend : public QWidget {
   void OnCalendarDateChosen();
   void OnCalendarPageChanged(int year, int month);
   void OnGridDaySelected(app::DateValue day);
-  void OnAlarmTick();
+  void OpenAlarm(const agenda::TaskRow& task);
+  void OnAlarmAcknowledged(int id);
+  void OnAlarmSnoozed(int id, int delay);
+  void OnTaskListMouseUp(Qt::MouseButton button, const QPoint& position);
   void CloseDatabase();
   QRect StoredOrWholeScreen() const;
 
@@ -139,7 +160,8 @@ class TFCalend : public QWidget {
   QWidget* m_panPlanning = nullptr;  // grid panel
   QSplitter* m_splitter = nullptr;
   platform::InstanceChannel* m_channel = nullptr;
-  std::unique_ptr<agenda::AgendaReader> m_agenda;
+  std::unique_ptr<agenda::AgendaStore> m_agenda;
+  agenda::TFDlgTache* m_dlgTache = nullptr;  // the one task editor of the run
   TLeftPanel* m_leftPanel = nullptr;
   TPlanningGrid* m_grid = nullptr;
   bool m_givingDateToCalendar = false;  // the calendar's own signals are not the user's

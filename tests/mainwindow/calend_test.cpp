@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "agenda/dlg_tache.h"
 #include "agenda/memory_agenda.h"
 #include "app/clock.h"
 #include "app/date_format.h"
@@ -230,6 +231,7 @@ TEST_F(CalendTest, GridClicksAndCalendarMonthsMoveTheSelectedDate) {
   EXPECT_EQ(window.dayPanel()->labelJourDate()->text(), "1");
 
   QSignalSpy add(&window, &TFCalend::addTaskRequested);
+  QTimer::singleShot(0, window.dlgTache(), [&window] { window.dlgTache()->reject(); });  // the editor opens
   QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->CellRect(column, row).center());
   ASSERT_EQ(add.count(), 1);
   EXPECT_EQ(add.at(0).at(0).toDouble(), first);

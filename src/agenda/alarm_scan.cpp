@@ -1,0 +1,25 @@
+#include "agenda/alarm_scan.h"
+
+#include <cmath>
+
+namespace ombrel::agenda {
+namespace {
+
+constexpr qint64 kMsPerMinute = 60000;
+constexpr double kMsPerDay = 86400000.0;
+
+}  // namespace
+
+std::vector<TaskRow> DueAlarmTasks(AgendaStore& store, app::DateValue today, qint64 nowMsOfDay,
+                                   const QList<int>& openAlarms) {
+  std::vector<TaskRow> due;
+  for (TaskRow& task : store.AlarmTasks(today)) {
+    if (!(task.heure > 0)) continue;
+    if (nowMsOfDay < std::llround(task.heure * kMsPerDay) - task.alarme * kMsPerMinute) continue;
+    if (openAlarms.contains(task.id)) break;
+    due.push_back(std::move(task));
+  }
+  return due;
+}
+
+}  // namespace ombrel::agenda
