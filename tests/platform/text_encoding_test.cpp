@@ -28,5 +28,11 @@ TEST(TextEncodingTest, Windows1252HighBytes) {
   EXPECT_EQ(Windows1252ToUtf8("\x81"), "\xEF\xBF\xBD");
 }
 
+TEST(TextEncodingTest, BrokenSequencesBecomeReplacementCharacters) {
+  EXPECT_EQ(Utf8ToUtf16("a\xC3\xA9\xF0\x9F\x98\x80"), u"a\u00E9\U0001F600");
+  EXPECT_EQ(Utf8ToUtf16("\xFF" "a"), u"\uFFFDa");
+  EXPECT_EQ(Utf8ToUtf16("\xC3"), u"\uFFFD");
+}
+
 }  // namespace
 }  // namespace ombrel::platform

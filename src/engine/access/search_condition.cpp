@@ -7,6 +7,7 @@
 #include "engine/access/value_text.h"
 #include "engine/access/wide_string_field.h"
 #include "engine/container/engine_error.h"
+#include "platform/text_encoding.h"
 
 namespace ombrel::engine {
 namespace {
@@ -92,7 +93,7 @@ void TSearchCondition::Prepare(const TSearchFields& fields) {
       break;
     case ftMemo:
     case ftFmtMemo: value_.text = valueText_; break;
-    case ftWideString: value_.wide = TWideStringField::Utf8ToUtf16(valueText_); break;
+    case ftWideString: value_.wide = platform::Utf8ToUtf16(valueText_); break;
     case ftSmallint:
     case ftInteger:
     case ftWord:

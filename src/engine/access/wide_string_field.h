@@ -19,9 +19,6 @@ class TWideStringField : public TField {
   std::string AsString() const override;
   void SetAsString(const std::string& value) override;
 
-  // UTF-8 <-> UTF-16; invalid UTF-8 bytes become U+FFFD.
-  static std::u16string Utf8ToUtf16(const std::string& text);
-  static std::string Utf16ToUtf8(const std::u16string& text);
 };
 
 }  // namespace ombrel::engine

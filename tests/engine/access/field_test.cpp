@@ -204,13 +204,5 @@ TEST_F(FieldTest, BytesTravelUnchanged) {
   EXPECT_EQ(std::memcmp(bytes, back, 3), 0);
 }
 
-TEST(WideTextTest, ConvertsBetweenUtf8AndUtf16) {
-  EXPECT_EQ(TWideStringField::Utf8ToUtf16("a\xC3\xA9\xF0\x9F\x98\x80"), u"a\u00E9\U0001F600");
-  EXPECT_EQ(TWideStringField::Utf16ToUtf8(u"a\u00E9\U0001F600"), "a\xC3\xA9\xF0\x9F\x98\x80");
-  EXPECT_EQ(TWideStringField::Utf8ToUtf16("\xFF" "a"), u"\uFFFDa");
-  EXPECT_EQ(TWideStringField::Utf8ToUtf16("\xC3"), u"\uFFFD");
-  EXPECT_EQ(TWideStringField::Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
-}
-
 }  // namespace
 }  // namespace ombrel::engine::test
