@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "engine/access/date_codec.h"
+#include "engine/access/table_filter.h"
 #include "engine/access/vela_database.h"
 #include "engine/access/vela_table.h"
 #include "engine/table/vela_data_manager.h"
@@ -127,6 +129,15 @@ int main() {
       for (table.First(); !table.Eof(); table.Next()) cursorIds += table.FieldByName("id").AsInteger();
     });
     const double refreshOnly = Best(5, [&] { table.Refresh(); });
+    TTableSearchFields fields(storage);
+    TSearchParser parser;
+    parser.Parse(table.Filter(), fields);
+    parser.PrepareValues();
+    size_t selected = 0;
+    const double evaluationOnly = Best(5, [&] {
+      std::vector<uint8_t> bits = TTableFilter(storage, fields).Evaluate(parser);
+      selected = static_cast<size_t>(std::count(bits.begin(), bits.end(), uint8_t{1}));
+    });
     sqlite3_stmt* month = nullptr;
     Check(sqlite3_prepare_v2(db, "SELECT id FROM tache WHERE quand >= ? AND quand < ?", -1, &month, nullptr), db);
     const double sqliteMonth = Best(5, [&] {
@@ -165,7 +176,8 @@ int main() {
 
     std::printf("(a) one month by filter through ind_quand: cursor %.2f ms, SQLite %.2f ms, ratio %.2f (target <= 2)\n",
                 cursorMonth * 1e3, sqliteMonth * 1e3, cursorMonth / sqliteMonth);
-    std::printf("    of which Refresh (evaluating the filter): %.2f ms\n", refreshOnly * 1e3);
+    std::printf("    of which Refresh %.2f ms, the filter's evaluation over the table %.2f ms (%zu records)\n",
+                refreshOnly * 1e3, evaluationOnly * 1e3, selected);
     std::printf("(b) %d Locate on id: cursor %.2f ms, SQLite %.2f ms, ratio %.2f (target <= 2)\n", kLookups,
                 cursorLocate * 1e3, sqliteLocate * 1e3, cursorLocate / sqliteLocate);
   }

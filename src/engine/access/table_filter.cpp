@@ -8,6 +8,7 @@ namespace ombrel::engine {
 namespace {
 
 constexpr size_t kStackStep = 5;
+constexpr int32_t kFewEntries = 256;
 
 bool IsTextType(TFieldType type) { return type == ftString || type == ftWideString; }
 
@@ -129,7 +130,14 @@ void TTableFilter::ConditionByIndex(const TSearchCondition& condition, int index
     default: break;
   }
   if (outside) std::fill(bits.begin(), bits.end(), uint8_t{1});
-  for (int32_t p = from; p < to; ++p) bits[static_cast<size_t>(table_.IndexEntry(index, p))] = outside ? 0 : 1;
+  const uint8_t bit = outside ? 0 : 1;
+  if (to - from <= kFewEntries) {
+    for (int32_t p = from; p < to; ++p) bits[static_cast<size_t>(table_.IndexEntry(index, p))] = bit;
+    return;
+  }
+  // A long run: one copy of the list costs less than an entry look-up each.
+  const std::vector<int32_t> list = table_.IndexList(index);
+  for (int32_t p = from; p < to; ++p) bits[static_cast<size_t>(list[static_cast<size_t>(p)])] = bit;
 }
 
 }  // namespace ombrel::engine

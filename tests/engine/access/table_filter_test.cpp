@@ -143,7 +143,7 @@ TEST_F(TableFilterTest, IndexedScanAndPerRecordPathsAgreeOnRandomExpressions) {
   std::mt19937 random(7);
   auto maybe = [&](int percent) { return static_cast<int>(random() % 100) >= percent; };
   const std::vector<const char*> texts = {"a", "ab", "abc", "abd", "b", "B", "Ab", "ba", "", "ac"};
-  for (int n = 0; n < 120; ++n) {
+  for (int n = 0; n < 600; ++n) {  // enough for long index runs
     int i = static_cast<int>(random() % 7) - 3, d = static_cast<int>(random() % 6), w = static_cast<int>(random() % 5) - 2;
     double f = static_cast<double>(random() % 5) / 2 - 1;
     Add(maybe(15) ? &i : nullptr, maybe(15) ? texts[random() % texts.size()] : nullptr, maybe(15) ? &d : nullptr,
