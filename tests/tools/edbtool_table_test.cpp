@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -138,6 +139,60 @@ TEST_F(EdbtoolTables, DumpWritesCsvInPhysicalOrIndexOrder) {
   EXPECT_EQ(Run({"dump", file_, "TACHE", "--colour", "x"}), 2);
   EXPECT_EQ(Run({"dump", file_, "ABSENT"}), 1);
   EXPECT_NE(err_.str().find("table \"ABSENT\" not found"), std::string::npos) << err_.str();
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST_F(EdbtoolTables, DumpFiltersAndLocatesThroughTheCursorWithoutWriting) {
+  const std::string header = "num,quand,heure,stamp,texte,prix,fait,nombre,note\r\n";
+  const std::string first =
+      "1,2010-01-01,09:05:07.012,2010-01-01T10:20:30.500,\"caf\xC3\xA9, \"\"noir\"\"\",2.5,true,-3,\"l\xC3\xA0\nbas\"\r\n";
+  const std::string second = "2,0001-01-01,,,,,,,\r\n";
+  const std::string third = "3,9999-12-31,,,z,0.1,false,,\r\n";
+  const std::string before = FileBytes(file_);
+  struct Case {
+    std::vector<std::string> options;
+    std::string rows;
+  };
+  const std::vector<Case> cases = {
+      {{"--filter", "quand < '01/01/2011'", "--index", "ind_texte"}, first + second},
+      {{"--filter", "quand < '01/01/2011'"}, first + second},
+      {{"--filter", "fait = true"}, first},
+      {{"--filter", "prix > 1"}, first},
+      {{"--filter", "texte = 'Z'"}, ""},
+      {{"--filter", "texte = 'Z'", "--case-insensitive"}, third},
+      {{"--filter", "texte = ''"}, second},  // an empty quoted value is NULL
+      {{"--filter", "[texte] = 'caf'"}, first},
+      {{"--filter", "[texte] = 'caf'", "--no-partial"}, ""},
+      {{"--filter", "nombre < 0"}, first + second + third},  // NULL is below every value
+      {{"--filter", "quand < '01/01/2011' or fait = true"}, first + second},
+      {{"--index", "ind_quand", "--filter", "not (quand >= '01/01/2011')"}, second + first},
+      {{"--locate", "quand=2010-01-01"}, first},
+      {{"--locate", "num=3"}, third},
+      {{"--locate", "texte=z", "--index", "ind_texte"}, third},
+      {{"--filter", "fait = false", "--locate", "num=3"}, third},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"dump", file_, "TACHE"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(Run(args), 0) << c.options[1] << ": " << err_.str();
+    EXPECT_EQ(out_.str(), header + c.rows) << c.options[1];
+  }
+  EXPECT_EQ(Run({"dump", file_, "TACHE", "--locate", "num=9"}), 1);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(Run({"dump", file_, "TACHE", "--filter", "fait = true", "--locate", "num=3"}), 1);
+  EXPECT_EQ(Run({"dump", file_, "TACHE", "--locate", "texte="}), 1);  // a NULL key finds nothing
+  EXPECT_EQ(Run({"dump", file_, "TACHE", "--filter", "texte like 'x"}), 1);
+  EXPECT_NE(err_.str().find("Unterminated string x"), std::string::npos) << err_.str();
+  EXPECT_EQ(Run({"dump", file_, "TACHE", "--index", "absent"}), 1);
+  EXPECT_NE(err_.str().find("Error in TVelaDataSet.OpenIndex - index \"absent\" not found!"), std::string::npos)
+      << err_.str();
+  EXPECT_EQ(Run({"dump", file_, "TACHE", "--locate", "num"}), 2);
+  EXPECT_EQ(Run({"dump", file_, "TACHE", "--locate", "quand=2010-13-01"}), 2);
+  EXPECT_EQ(FileBytes(file_), before);
 }
 
 TEST_F(EdbtoolTables, CheckCoversEveryTable) {

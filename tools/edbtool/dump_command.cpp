@@ -1,18 +1,29 @@
-// edbtool dump FILE TABLE [--index NAME] [--password PW]: the records of a
-// table as CSV (RFC 4180, UTF-8, CRLF line ends), in physical order or in
-// the order of the named index. The header line names the id field, then
-// the fields in order. NULL is an empty field; ftString and memo texts are
-// converted from Windows-1252; dates are written YYYY-MM-DD, times
-// HH:MM:SS.zzz, date-times YYYY-MM-DDTHH:MM:SS.zzz (day 1 is 1 January of
-// year 1; a date-time holds day x 86,400,000 + milliseconds of the day, and
-// one whose day is 0 is read as NULL); floats with a point; booleans as
-// true/false; bytes, BLOBs, graphics and BCD values as hexadecimal.
+// edbtool dump FILE TABLE [--index NAME] [--filter EXPR [--case-insensitive]
+// [--no-partial]] [--locate FIELD=VALUE] [--password PW]: the records of a
+// table as CSV (RFC 4180, UTF-8, CRLF line ends), read through a read-only
+// table cursor: in physical order, or in the order of the named index
+// (IndexName); --filter shows the records the cursor's Filter accepts;
+// --locate only the record Locate finds (exit 1 when none). The header line
+// names the id field, then the fields in order. NULL is an empty field;
+// ftString and memo texts are converted from Windows-1252; dates are written
+// YYYY-MM-DD, times HH:MM:SS.zzz, date-times YYYY-MM-DDTHH:MM:SS.zzz (day 1
+// is 1 January of year 1; a date-time holds day x 86,400,000 + milliseconds
+// of the day, and one whose day is 0 is read as NULL); floats with a point;
+// booleans as true/false; bytes, BLOBs, graphics and BCD values as
+// hexadecimal.
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <ostream>
 
+#include "engine/access/date_codec.h"
+#include "engine/access/table_search.h"
+#include "engine/access/vela_database.h"
+#include "engine/access/vela_table.h"
 #include "engine/container/engine_error.h"
 #include "engine/table/byte_io.h"
 #include "platform/text_encoding.h"
@@ -182,29 +193,121 @@ class Dumper {
   std::vector<char> value_;
 };
 
+// Takes the flags (options without a value) out of args.
+bool TakeFlag(std::vector<std::string>& args, const std::string& flag) {
+  auto it = std::find(args.begin(), args.end(), flag);
+  if (it == args.end()) return false;
+  args.erase(it);
+  return true;
+}
+
+// The key value of --locate for a field: dates and times given as
+// YYYY-MM-DD, HH:MM:SS or YYYY-MM-DDTHH:MM:SS become date values, anything
+// else stays text for the cursor to convert by the field's type; an empty
+// value is NULL.
+std::optional<engine::TVariant> KeyValue(engine::TVelaTable& cursor, const std::string& field,
+                                         const std::string& text) {
+  if (text.empty()) return engine::TVariant{};
+  engine::TTableSearchFields fields(*cursor.DataManager());
+  const int fieldNo = fields.FieldNo(field);
+  const engine::TFieldType type =
+      fieldNo == engine::TSearchFields::kUnknownField || fieldNo < 0 ? engine::ftUnknown : fields.FieldType(fieldNo);
+  if (type != engine::ftDate && type != engine::ftTime && type != engine::ftDateTime) return engine::TVariant{text};
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  double date = 0, time = 0;
+  char tail = 0;
+  bool ok = type == engine::ftTime
+                ? std::sscanf(text.c_str(), "%d:%d:%d%c", &hour, &minute, &second, &tail) == 3
+                : std::sscanf(text.c_str(), "%d-%d-%d%c%d:%d:%d", &year, &month, &day, &tail, &hour, &minute,
+                              &second) >= 3;
+  if (type != engine::ftTime) ok = ok && engine::DateCodec::TryEncodeDate(year, month, day, date);
+  ok = ok && engine::DateCodec::TryEncodeTime(hour, minute, second, 0, time);
+  if (!ok) return std::nullopt;
+  return engine::TVariant{engine::TDateValue{date + time}};
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Raises the messages edbtool gives for a table that is missing or whose
+// password is wrong.
+void OpenCursor(engine::TVelaDatabase& database, engine::TVelaTable& cursor, const std::string& file,
+                const std::string& table, const std::string& password) {
+  {
+    ContainerTables tables(file);
+    std::vector<std::string> names = tables.Names();
+    if (std::none_of(names.begin(), names.end(), [&](const std::string& name) { return SameName(name, table); }))
+      throw engine::EngineError("table \"" + table + "\" not found");
+  }
+  // A database of this command's own, closed when the command ends.
+  database.SetDatabaseName("EDBTOOL_DUMP");
+  database.SetDatabaseFileName(file);
+  database.SetReadOnly(true);
+  database.Open();
+  cursor.SetDatabaseName("EDBTOOL_DUMP");
+  cursor.SetTableName(table);
+  cursor.SetReadOnly(true);
+  cursor.SetPassword(password);
+  try {
+    cursor.Open();
+  } catch (const engine::EngineError& error) {
+    if (std::string(error.what()) != "TVelaDataset.OpenTable - invalid password.") throw;
+    throw engine::EngineError("table \"" + table + "\" is enciphered: wrong or missing password (--password)");
+  }
+}
+
+int32_t RecordId(engine::TVelaDataManager& table, int32_t r) {
+  engine::TSearchValue id;
+  engine::TTableSearchRecord(table, table.GetRecord(r), r).GetValue(engine::TSearchFields::kAutoIncField, id);
+  return static_cast<int32_t>(id.integer);
+}
+
 }  // namespace
 
 int DumpCommand(const Invocation& call) {
+  std::vector<std::string> args = call.args;
+  engine::TFilterOptions filterOptions = 0;
+  if (TakeFlag(args, "--case-insensitive")) filterOptions |= engine::foCaseInsensitive;
+  if (TakeFlag(args, "--no-partial")) filterOptions |= engine::foNoPartialCompare;
   std::vector<std::string> positional;
   std::map<std::string, std::string> options;
   std::string error;
-  if (!ParseOptions(call.args, {"--index", "--password"}, positional, options, error) || positional.size() != 2) {
-    call.err << "edbtool dump: " << (error.empty() ? "FILE and TABLE expected" : error) << "\n";
+  if (!ParseOptions(args, {"--index", "--password", "--filter", "--locate"}, positional, options, error) ||
+      positional.size() != 2 || (options.count("--locate") && options["--locate"].find('=') == std::string::npos)) {
+    call.err << "edbtool dump: " << (error.empty() ? "FILE and TABLE expected (--locate FIELD=VALUE)" : error)
+             << "\n";
     return 2;
   }
-  ContainerTables tables(positional[0]);
-  OpenedTable opened(tables, positional[1], options["--password"]);
-  engine::TVelaDataManager& table = opened.Table();
-  std::vector<int32_t> order;
-  if (options.count("--index")) {
-    int index = table.IndexNumber(options["--index"]);
-    if (index < 0) {
-      call.err << "edbtool dump: no index \"" << options["--index"] << "\" in table \"" << positional[1] << "\"\n";
+  engine::TVelaDatabase database;
+  engine::TVelaTable cursor;
+  OpenCursor(database, cursor, positional[0], positional[1], options["--password"]);
+  if (options.count("--index")) cursor.SetIndexName(options["--index"]);
+  if (options.count("--filter")) {
+    cursor.SetFilterOptions(filterOptions);
+    cursor.SetFilter(options["--filter"]);
+    cursor.SetFiltered(true);
+  }
+  engine::TVelaDataManager& table = *cursor.DataManager();
+  std::vector<int32_t> order = cursor.VisibleList();
+  if (!options.count("--index")) std::sort(order.begin(), order.end());
+  if (options.count("--locate")) {
+    const std::string& key = options["--locate"];
+    const std::string field = key.substr(0, key.find('='));
+    std::optional<engine::TVariant> value = KeyValue(cursor, field, key.substr(key.find('=') + 1));
+    if (!value) {
+      call.err << "edbtool dump: \"" << key.substr(key.find('=') + 1) << "\" is not a date or time of field \""
+               << field << "\" (YYYY-MM-DD, HH:MM:SS, YYYY-MM-DDTHH:MM:SS)\n";
+      return 2;
+    }
+    if (!cursor.Locate(field, {*value}, 0)) {
+      call.err << "edbtool dump: no record with " << key << "\n";
       return 1;
     }
-    order = table.IndexList(index);
-  } else {
-    for (int32_t r = 0; r < table.RecordCount(); ++r) order.push_back(r);
+    const int32_t id = cursor.FieldByName(table.Header().autoIncName).AsInteger();
+    std::erase_if(order, [&](int32_t r) { return RecordId(table, r) != id; });
   }
   Dumper dumper(table, call.out);
   dumper.Header();

@@ -130,6 +130,13 @@ bool TSearchCondition::Matches(const TSearchRecord& record, const TSearchFields&
   }
 }
 
+int TSearchCondition::CompareRecord(const TSearchRecord& record, const TSearchFields& fields,
+                                    bool caseInsensitive) const {
+  TSearchValue field;
+  const bool present = record.GetValue(fieldNo_, field);
+  return Compare(present, field, fields, caseInsensitive);
+}
+
 // Orders the record's value against the condition's value; NULL sorts first.
 int TSearchCondition::Compare(bool fieldPresent, const TSearchValue& field, const TSearchFields& fields,
                               bool caseInsensitive) const {

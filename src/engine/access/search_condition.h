@@ -51,6 +51,12 @@ class TSearchCondition {
   void Prepare(const TSearchFields& fields);
   // REQUIRES: Prepare() was called with the same fields.
   bool Matches(const TSearchRecord& record, const TSearchFields& fields, bool caseInsensitive) const;
+  // After Prepare(): the operator Matches applies ("is null" reads "=") and
+  // the order of the record's field against the value (-1, 0, 1; NULL
+  // first), as Matches compares them for operators 0 to 5.
+  TSearchOperator CompareOperator() const { return compareOperator_; }
+  TFieldType PreparedType() const { return type_; }
+  int CompareRecord(const TSearchRecord& record, const TSearchFields& fields, bool caseInsensitive) const;
 
  private:
   int Compare(bool fieldPresent, const TSearchValue& field, const TSearchFields& fields,

@@ -57,12 +57,16 @@ void TSearchParser::Parse(const std::string& expression, const TSearchFields& fi
 }
 
 bool TSearchParser::Evaluate(const TSearchRecord& record) {
+  PrepareValues();
+  return Eval(*root_, record);
+}
+
+void TSearchParser::PrepareValues() {
   if (!root_) throw EngineError("TSearchParser.Parse - Expression is blank.");
   if (!prepared_) {
     Prepare(*root_);
     prepared_ = true;
   }
-  return Eval(*root_, record);
 }
 
 std::unique_ptr<TSearchNode> TSearchParser::ParseExpression() {

@@ -65,6 +65,9 @@ class TSearchParser {
   // TSearchCondition::Prepare). Raises "TSearchParser.Parse - Expression is
   // blank." when no expression is held.
   bool Evaluate(const TSearchRecord& record);
+  // Converts the values by their fields' types once after a parse (done by
+  // the first Evaluate too); same errors as Evaluate.
+  void PrepareValues();
 
  private:
   std::unique_ptr<TSearchNode> ParseExpression();

@@ -328,6 +328,9 @@ void TVelaDataset::FillIndexDefs() {
     if ((index.options & ixUnique) && (header.autoIncMarker == kMarkerDefined || !idFirst)) def.options |= ixUnique;
     indexDefs_.push_back(def);
   }
+  internalIndexDefs_.clear();
+  for (const TIndexDef& def : indexDefs_)
+    if (def.name.empty() || (def.name[0] != '@' && def.name[0] != '$')) internalIndexDefs_.push_back(def);
 }
 
 int TVelaDataset::IndexNumberOf(const std::string& name) const {
@@ -435,7 +438,7 @@ void TVelaDataset::BuildVisibleList() {
   }
   position_ = -1;
   if (FilterExpressionActive()) {
-    std::vector<bool> accepted;
+    std::vector<uint8_t> accepted;
     try {
       accepted = EvaluateFilter();
     } catch (...) {

@@ -96,6 +96,9 @@ class TVelaDataset : public TDataSet {
   // The table's index definitions, filled at open (in header order).
   const std::vector<TIndexDef>& IndexDefs() const { return indexDefs_; }
   std::vector<TIndexDef>& EditIndexDefs() { return indexDefs_; }
+  // The same without the indexes made automatically or for a while (names
+  // beginning with "@" or "$").
+  const std::vector<TIndexDef>& InternalIndexDefs() const { return internalIndexDefs_; }
 
   // --- Events of table operations
   // Index building reports here; without a handler, to the application's
@@ -132,7 +135,11 @@ class TVelaDataset : public TDataSet {
   // Makes the first record (in the current index order, among the visible
   // ones that OnFilterRecord accepts) whose key fields equal the values
   // current. A single key field with a fitting index is searched through
-  // that index, anything else by walking the visible list.
+  // that index, its candidates checked against OnFilterRecord; several
+  // fields by walking the visible list, checking OnFilterRecord too. A
+  // single field without such an index is found by walking the visible
+  // list without asking OnFilterRecord: when it rejects the record found,
+  // moving there raises the dataset's "Enregistrement non trouvé".
   bool Locate(const std::string& keyFields, const std::vector<TVariant>& keyValues,
               TLocateOptions options) override;
   // The value of resultFields (one field) of the first matching record; the
@@ -221,7 +228,8 @@ class TVelaDataset : public TDataSet {
   int FittingIndex(int fieldNo, bool caseInsensitive) const;
   bool AcceptedByOnFilter(int32_t r);
   bool FilterExpressionActive() const;
-  std::vector<bool> EvaluateFilter();
+  // One byte per physical record: 1 when it satisfies Filter.
+  std::vector<uint8_t> EvaluateFilter();
   void ReportBuildProgress(double percentDone, bool start, bool finish);
   static TBuildIndexesDisplay& BuildIndexesDisplay();
   void DropBlobCaches();
@@ -255,6 +263,7 @@ class TVelaDataset : public TDataSet {
   TVelaDataManager* dataManager_ = nullptr;
   TDatasetLink link_;                   // what the table storage knows of this cursor
   std::vector<TIndexDef> indexDefs_;
+  std::vector<TIndexDef> internalIndexDefs_;
   int32_t changeSnapshot_ = 0;          // change counter when the list was built
   std::vector<int32_t> visible_;        // physical record numbers, index order
   int position_ = -1;

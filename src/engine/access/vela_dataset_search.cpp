@@ -8,6 +8,7 @@
 
 #include "engine/access/database_error.h"
 #include "engine/access/date_codec.h"
+#include "engine/access/table_filter.h"
 #include "engine/access/text_compare.h"
 #include "engine/access/vela_database.h"
 #include "engine/access/vela_database_manager.h"
@@ -36,19 +37,14 @@ void TVelaDataset::FilterChanged() {
   BuildVisibleList();
 }
 
-std::vector<bool> TVelaDataset::EvaluateFilter() {
+std::vector<uint8_t> TVelaDataset::EvaluateFilter() {
   if (!filterParsed_ || filterParser_.Expression() != Filter()) {
     filterParsed_ = false;
     filterParser_.SetOptions(FilterOptions());
     filterParser_.Parse(Filter(), *searchFields_);
     filterParsed_ = true;
   }
-  const int32_t count = dataManager_->RecordCount();
-  std::vector<bool> accepted(static_cast<size_t>(count));
-  for (int32_t r = 0; r < count; ++r)
-    accepted[static_cast<size_t>(r)] =
-        filterParser_.Evaluate(TTableSearchRecord(*dataManager_, dataManager_->GetRecord(r), r));
-  return accepted;
+  return TTableFilter(*dataManager_, *searchFields_).Evaluate(filterParser_);
 }
 
 // --- Find commands
@@ -109,7 +105,10 @@ int TVelaDataset::FittingIndex(int fieldNo, bool caseInsensitive) const {
                                      dataManager_->Fields()[static_cast<size_t>(fieldNo)].type == ftWideString);
   for (int i = 0; i < dataManager_->IndexCount(); ++i) {
     const IndexHeaderType& index = dataManager_->IndexHeader(i);
-    if (index.fieldNos.size() != 1 || index.fieldNos[0] != fieldNo || !index.Ascending(0)) continue;
+    if (index.fieldNos.empty() || index.fieldNos[0] != fieldNo) continue;
+    bool descending = false;
+    for (size_t k = 0; k < index.fieldNos.size(); ++k) descending = descending || !index.Ascending(k);
+    if (descending) continue;
     if (text && index.CaseInsensitive(0) != caseInsensitive) continue;
     return i;
   }
@@ -160,8 +159,9 @@ int32_t TVelaDataset::FindFirstMatch(const std::string& keyFields, const std::ve
   };
   const int index = conditions.size() == 1 ? FittingIndex(conditions[0].FieldNo(), caseInsensitive) : -1;
   if (index < 0) {
+    const bool single = conditions.size() == 1;
     for (int32_t r : visible_)
-      if (matches(r) && AcceptedByOnFilter(r)) return r;
+      if (matches(r) && (single || AcceptedByOnFilter(r))) return r;
     return -1;
   }
   // The index orders records as the condition compares them: the first
