@@ -76,6 +76,19 @@ class TVelaDatabase {
   bool Encrypted();
   void GetTableNames(std::vector<std::string>& list);
 
+  // --- Maintenance (database disconnected, no cursor attached to its store)
+  // Rebuilds the container file, then repairs every table. Returns false when
+  // the container rebuild failed or was cancelled; tables repaired with errors
+  // are reported in log only (and deleted when deleteCorrupted). Progress
+  // code 6.
+  bool RepairDatabase(std::string& log, bool deleteCorrupted);
+  // Rebuilds the container file. False when it failed or was cancelled.
+  // Progress code 5.
+  bool CompactDatabase(std::string& log);
+  // Writes a one-part copy of the container (connected or not) to fileName,
+  // pending changes and stale index files written first.
+  bool BackupDatabase(const std::string& fileName);
+
   // --- Engine side
   TVelaDatabaseManager* Manager() const { return manager_; }
   TVelaSession& Session() const { return *session_; }
