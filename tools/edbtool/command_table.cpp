@@ -2,6 +2,7 @@
 
 #include "command.h"
 #include "container_commands.h"
+#include "database_commands.h"
 #include "table_commands.h"
 
 namespace ombrel::edbtool {
@@ -16,11 +17,16 @@ const std::vector<Command>& Commands() {
       {"cat", "FILE NAME", "write the named file's bytes to standard output", 2, 2, CatCommand},
       {"put", "FILE NAME", "store standard input as the named file (creates container and folders)", 2, 2, PutCommand},
       {"rm", "FILE NAME", "delete the named file (or empty folder)", 2, 2, RemoveCommand},
-      {"repair", "FILE", "rebuild the container, dropping unreadable files; prints the repair log", 1, 1, RepairCommand},
+      {"repair", "FILE", "rebuild the container (dropping unreadable files) and every table; prints the log", 1, 1,
+       RepairCommand},
+      {"compact", "FILE", "rebuild the container without its free space; prints the log", 1, 1, CompactCommand},
       {"backup", "FILE TARGET", "copy the container into one new file", 2, 2, BackupCommand},
       {"tables", "FILE", "list the tables: name, records, fields, BLOB fields, enciphered", 1, 1, TablesCommand},
       {"schema", "FILE TABLE", "show a table's fields and indexes", 2, 2, SchemaCommand},
-      {"dump", "FILE TABLE [--index NAME] [--password PW]", "write a table's records as CSV", 2, 6, DumpCommand},
+      {"dump",
+       "FILE TABLE [--index NAME] [--filter EXPR [--case-insensitive] [--no-partial]] [--locate FIELD=VALUE] "
+       "[--password PW]",
+       "write a table's records as CSV", 2, 12, DumpCommand},
   };
   return commands;
 }

@@ -33,9 +33,10 @@ TVelaDatabase::TVelaDatabase(const void* owner) : owner_(owner) {
   if (TVelaSession* named = TVelaSession::AutoNamedSessionOf(owner)) SetSessionName(named->SessionName());
 }
 
+// Never destroyed: the static sessions still reach it when the program ends.
 std::vector<TVelaDatabase*>& TVelaDatabase::All() {
-  static std::vector<TVelaDatabase*> all;
-  return all;
+  static auto* all = new std::vector<TVelaDatabase*>();
+  return *all;
 }
 
 void TVelaDatabase::AdoptSessionName(const void* owner, const std::string& sessionName) {

@@ -14,9 +14,11 @@
 namespace ombrel::engine {
 namespace {
 
+// Never destroyed: sessions are static too and disconnect their databases
+// when the program ends, after function-local statics may be gone.
 std::vector<TVelaDatabaseManager*>& Managers() {
-  static std::vector<TVelaDatabaseManager*> managers;
-  return managers;
+  static auto* managers = new std::vector<TVelaDatabaseManager*>();
+  return *managers;
 }
 
 struct DataManagerEntry {

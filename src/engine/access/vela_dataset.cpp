@@ -29,9 +29,10 @@ TVelaDataset::TVelaDataset(const void* owner) : owner_(owner) {
   if (TVelaSession* named = TVelaSession::AutoNamedSessionOf(owner)) sessionName_ = named->SessionName();
 }
 
+// Never destroyed: the static sessions still reach it when the program ends.
 std::vector<TVelaDataset*>& TVelaDataset::All() {
-  static std::vector<TVelaDataset*> all;
-  return all;
+  static auto* all = new std::vector<TVelaDataset*>();
+  return *all;
 }
 
 void TVelaDataset::AdoptSessionName(const void* owner, const std::string& sessionName) {
@@ -208,6 +209,7 @@ void TVelaDataset::AttachTable() {
     link_.buildProgress = [this](double percentDone, bool start, bool finish) {
       ReportBuildProgress(percentDone, start, finish);
     };
+    if (repairOpen_) dataManager->SetRepairMode(true);
     result = dataManager->ConnectDataset(&link_);
   } catch (...) {
     if (dataManager != nullptr && dataManager->IsOpen() == false) qvReleaseDataManager(dataManager);

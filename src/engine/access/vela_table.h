@@ -58,7 +58,19 @@ class TVelaTable : public TVelaDataset {
   // it when the cursor is closed).
   void UpdateIndexDefs();
 
+  // Rebuilds the closed table: renames it to a free "_backup" name, creates
+  // it anew with the same structure and copies every readable record with its
+  // identifier. The backup is deleted unless a record failed. Log gets one line
+  // per failed record. Returns false when a record failed or the backup did
+  // not open. Progress: OnProgress with process code 3.
+  bool RepairTable(std::string& log);
+
  private:
+  std::string FreeBackupName();
+  void PrepareRepairCursor(TVelaTable& work, const std::string& backupName);
+  void CopyStructureFrom(TVelaTable& work);
+  bool CopyRepairedRecord(TVelaTable& work, int32_t id);
+
   bool encrypted_ = false;
   bool autoIndexes_ = false;
 };
