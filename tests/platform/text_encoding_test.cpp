@@ -28,5 +28,10 @@ TEST(TextEncodingTest, Windows1252HighBytes) {
   EXPECT_EQ(Windows1252ToUtf8("\x81"), "\xEF\xBF\xBD");
 }
 
+TEST(TextEncodingTest, Utf8ToWindows1252RoundTripsAndMarksMissingCharacters) {
+  EXPECT_EQ(Utf8ToWindows1252("€’éÿ\r\nA"), "\x80\x92\xE9\xFF\r\nA");
+  EXPECT_EQ(Utf8ToWindows1252("Ω\xC3"), "??");
+}
+
 }  // namespace
 }  // namespace ombrel::platform
