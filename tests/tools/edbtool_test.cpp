@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <sstream>
 
@@ -51,6 +53,16 @@ TEST_F(Edbtool, CheckReportsDamageOneLinePerProblem) {
   ASSERT_EQ(Run({"repair", file_}), 0);
   EXPECT_EQ(out_.str(), "File \"\\a\" deleted. \r\nrepaired\n");
   EXPECT_EQ(Run({"check", file_}), 0);
+}
+
+TEST_F(Edbtool, CompactKeepsFilesAndRefusesMissingContainer) {
+  ASSERT_EQ(Run({"put", file_, "a"}, "abc"), 0);
+  ASSERT_EQ(Run({"compact", file_}), 0);
+  EXPECT_EQ(out_.str(), "compacted\n");
+  ASSERT_EQ(Run({"cat", file_, "a"}), 0);
+  EXPECT_EQ(out_.str(), "abc");
+  EXPECT_EQ(Run({"compact", dir_.file("absent.edb")}), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("absent.edb")));
 }
 
 TEST_F(Edbtool, BackupMakesAnEqualContainer) {

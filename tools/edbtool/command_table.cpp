@@ -2,6 +2,7 @@
 
 #include "command.h"
 #include "container_commands.h"
+#include "database_commands.h"
 
 namespace ombrel::edbtool {
 
@@ -14,7 +15,9 @@ const std::vector<Command>& Commands() {
       {"cat", "FILE NAME", "write the named file's bytes to standard output", 2, 2, CatCommand},
       {"put", "FILE NAME", "store standard input as the named file (creates container and folders)", 2, 2, PutCommand},
       {"rm", "FILE NAME", "delete the named file (or empty folder)", 2, 2, RemoveCommand},
-      {"repair", "FILE", "rebuild the container, dropping unreadable files; prints the repair log", 1, 1, RepairCommand},
+      {"repair", "FILE", "rebuild the container (dropping unreadable files) and every table; prints the log", 1, 1,
+       RepairCommand},
+      {"compact", "FILE", "rebuild the container without its free space; prints the log", 1, 1, CompactCommand},
       {"backup", "FILE TARGET", "copy the container into one new file", 2, 2, BackupCommand},
   };
   return commands;

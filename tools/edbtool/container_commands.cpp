@@ -111,16 +111,6 @@ int RemoveCommand(const Invocation& call) {
   return 0;
 }
 
-int RepairCommand(const Invocation& call) {
-  auto fs = OpenContainer(call.args[0], true);
-  std::string log;
-  bool repaired = fs->RepairFile(log, true);
-  call.out << log;
-  if (!log.empty() && log.back() != '\n') call.out << "\r\n";
-  call.out << (repaired ? "repaired" : "not repaired") << "\n";
-  return repaired ? 0 : 1;
-}
-
 int BackupCommand(const Invocation& call) {
   if (platform::File::Exists(call.args[1])) {
     call.err << "edbtool backup: '" << call.args[1] << "' exists\n";

@@ -11,6 +11,8 @@ namespace ombrel::engine {
 class TVelaDatabaseManager;
 class TVelaDataset;
 class TVelaSession;
+class TVelaTable;
+class TVSingleFileSystem;
 
 // A database component: names a store and connects to it through a shared
 // TVelaDatabaseManager. DatabaseName is the alias cursors use; a value with a
@@ -88,6 +90,11 @@ class TVelaDatabase {
   // Writes a one-part copy of the container (connected or not) to fileName,
   // pending changes and stale index files written first.
   bool BackupDatabase(const std::string& fileName);
+  // The application's password dialog for an enciphered table, shown by
+  // RepairDatabase: prompt is the table name in double quotes; returns false
+  // on Cancel. Without one, an enciphered table cancels the repair.
+  using TPasswordDialog = std::function<bool(const std::string& prompt, std::string& password)>;
+  static void SetPasswordDialog(TPasswordDialog dialog) { PasswordDialog() = std::move(dialog); }
 
   // --- Engine side
   TVelaDatabaseManager* Manager() const { return manager_; }
@@ -105,6 +112,10 @@ class TVelaDatabase {
   friend class TVelaSession;
 
   static std::vector<TVelaDatabase*>& All();
+  static TPasswordDialog& PasswordDialog();
+  void ConnectForMaintenance();
+  TVSingleFileSystem* MaintenanceContainer(const std::string& operation);
+  bool AskTablePassword(TVelaTable& work);
   void MoveToSession(TVelaSession& session);
   void ConnectStore();
   void DisconnectStore();

@@ -208,6 +208,7 @@ void TVelaDataset::AttachTable() {
     link_.buildProgress = [this](double percentDone, bool start, bool finish) {
       ReportBuildProgress(percentDone, start, finish);
     };
+    if (repairOpen_) dataManager->SetRepairMode(true);
     result = dataManager->ConnectDataset(&link_);
   } catch (...) {
     if (dataManager != nullptr && dataManager->IsOpen() == false) qvReleaseDataManager(dataManager);

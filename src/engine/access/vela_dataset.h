@@ -77,6 +77,10 @@ class TVelaDataset : public TDataSet {
   int CacheSize = 1000;
   // With BDELikeFilter set and Filtered off, the find commands are plain moves.
   bool BDELikeFilter = false;
+  // Repair-open: the table opens with its storage in repair mode (damaged
+  // BLOB headers tolerated) so that as much as possible can be read.
+  bool RepairOpen() const { return repairOpen_; }
+  void SetRepairOpen(bool on) { repairOpen_ = on; }
   bool Exclusive() const { return exclusive_; }
   void SetExclusive(bool exclusive);  // REQUIRES: inactive
   // The engine version "6.20 "; writing it has no effect.
@@ -188,6 +192,12 @@ class TVelaDataset : public TDataSet {
   // The find commands over the records that satisfy Filter.
   bool FindRecord(bool restart, bool goForward) override;
 
+  // The record identifier of the active buffer.
+  int32_t ActiveRecordId() const;
+  // Copies source's current stored record image into the active buffer and
+  // gives it the identifier id. REQUIRES: insert or edit state, same layout.
+  void CopyRecordImage(const TVelaDataset& source, int32_t id);
+
   // Adds a whole record at once: the checks of a post, then the insert path.
   void InternalAddRecord(TRecordBuffer buffer);
 
@@ -247,6 +257,7 @@ class TVelaDataset : public TDataSet {
   bool readOnly_ = false;
   bool inMemory_ = false;
   bool exclusive_ = false;
+  bool repairOpen_ = false;
 
   bool tableOpened_ = false;
   TVelaDatabase* database_ = nullptr;

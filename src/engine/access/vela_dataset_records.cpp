@@ -529,3 +529,21 @@ void TVelaDataset::BlobWritten(TField& field, bool empty) {
 }
 
 }  // namespace ombrel::engine
+
+namespace ombrel::engine {
+
+int32_t TVelaDataset::ActiveRecordId() const {
+  TRecordBuffer buffer = ActiveBuffer();
+  return buffer == nullptr ? 0 : IdOf(buffer, idOffset_);
+}
+
+void TVelaDataset::CopyRecordImage(const TVelaDataset& source, int32_t id) {
+  TRecordBuffer target = ActiveBuffer();
+  TRecordBuffer image = source.ActiveBuffer();
+  if (target == nullptr || image == nullptr) Fail("Error in TVelaDataset.CopyRecordImage - 0 pointer to buffer.");
+  std::memcpy(target, image, static_cast<size_t>(std::min(recordSize_, source.recordSize_)));
+  std::memcpy(target + idOffset_, &id, 4);
+  std::memcpy(target + recordSize_, &id, 4);
+}
+
+}  // namespace ombrel::engine

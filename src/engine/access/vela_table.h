@@ -66,6 +66,11 @@ class TVelaTable : public TVelaDataset {
   bool RepairTable(std::string& log);
 
  private:
+  std::string FreeBackupName();
+  void PrepareRepairCursor(TVelaTable& work, const std::string& backupName);
+  void CopyStructureFrom(TVelaTable& work);
+  bool CopyRepairedRecord(TVelaTable& work, int32_t id);
+
   bool encrypted_ = false;
   bool autoIndexes_ = false;
 };

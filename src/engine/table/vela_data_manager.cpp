@@ -383,8 +383,9 @@ void TVelaDataManager::FlushBuffers() {
   if (readOnly_ || dat_ == nullptr || !log_) return;
   // The change counter on disk tells whether anything is pending; BLOB data
   // changes without a record change are pending too.
-  if (DiskChangeCounter() == header_.changeCounter && log_->Empty() && !blobsDirty_) return;
+  if (DiskChangeCounter() == header_.changeCounter && log_->Empty() && !blobsDirty_ && !headersDirty_) return;
   WriteTableHeaders();
+  headersDirty_ = false;
   log_->Write(*dat_, layout_.dataStart, layout_.recordSize, header_.recordCount, bdf_, blobs_.BlockSize());
   dat_->SetSize(layout_.dataStart + static_cast<int64_t>(header_.recordCount) * layout_.recordSize);
   dat_->Flush();

@@ -59,9 +59,16 @@ class TVelaDataManager {
   // Copies an in-memory table into the database's own store.
   void SaveTable();
   void FlushBuffers();
+  // Writes the ".idx" file anew from memory when the change counter in its
+  // first 4 bytes differs from the table's (a backup then holds current
+  // indexes).
+  void SaveIndexFileIfStale();
   void SetAutoFlush(bool on);
   bool GetEncrypted();
   void SetRepairMode(bool on) { repairMode_ = on; }
+  // Sets the highest AutoInc value (the next new record gets value + 1); the
+  // headers are written at the next flush.
+  void SetHighestAutoInc(int32_t value);
 
   // --- Records ---
   // -1 the AutoInc field, -2 unknown; names compare without regard to case.
@@ -203,6 +210,7 @@ class TVelaDataManager {
   bool forcedReadOnly_ = false;
   bool hasBlobs_ = false;
   bool autoFlush_ = true;
+  bool headersDirty_ = false;        // table header changed without a record change
   bool blobsDirty_ = false;           // BLOB headers changed since the last save
   uint64_t burstTick_ = 0;            // tick of the last change
   int burstCount_ = 0;                // changes within 1000 ms of each other

@@ -1,6 +1,7 @@
 // Indexes of a table: adding, building, searching, and the ".idx" file.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <functional>
 #include <numeric>
 #include <random>
@@ -9,6 +10,7 @@
 #include "engine/container/engine_error.h"
 #include "engine/table/index_file.h"
 #include "engine/table/vela_data_manager.h"
+
 #include "engine/table/vtbl_exception.h"
 
 namespace ombrel::engine {
@@ -310,6 +312,18 @@ void TVelaDataManager::LoadIndexes() {
                                  [](const IndexHeaderType& h) { return h.Automatic(); });
   AddAutomaticIndexes(automatic > 1);
   if (!readOnly_) SaveIndexFile();
+}
+
+void TVelaDataManager::SaveIndexFileIfStale() {
+  std::lock_guard lock(mutex_);
+  if (readOnly_ || idx_ == nullptr) return;
+  char header[16] = {};
+  idx_->SetPosition(0);
+  const int64_t read = idx_->Read(header, sizeof header);
+  uint32_t onDisk = 0;
+  std::memcpy(&onDisk, header, sizeof onDisk);
+  if (read == static_cast<int64_t>(sizeof header) && onDisk == static_cast<uint32_t>(header_.changeCounter)) return;
+  SaveIndexFile();
 }
 
 void TVelaDataManager::SaveIndexFile() {

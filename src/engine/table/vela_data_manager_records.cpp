@@ -72,6 +72,13 @@ bool TVelaDataManager::MaintainAllIndexes() {
   return header_.recordCount > kSmallTable || burstCount_ <= kBurstLimit;
 }
 
+void TVelaDataManager::SetHighestAutoInc(int32_t value) {
+  std::lock_guard lock(mutex_);
+  if (header_.highestAutoInc == value) return;
+  header_.highestAutoInc = value;
+  headersDirty_ = true;
+}
+
 void TVelaDataManager::RaiseAutoInc(const char* buffer) {
   int32_t id = GetInt32(buffer + layout_.IdOffset());
   if (id > header_.highestAutoInc) header_.highestAutoInc = id;

@@ -1,0 +1,4 @@
+# Reliability campaigns (run by bench/campaigns/*.sh, never by ctest).
+ombrel_bench(bench_corruption
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/campaigns/corruption_campaign.cpp
+  DEPS ombrel_engine_access)

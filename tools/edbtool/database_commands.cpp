@@ -1,0 +1,47 @@
+#include "database_commands.h"
+
+#include <ostream>
+
+#include "engine/access/vela_database.h"
+#include "platform/file.h"
+
+namespace ombrel::edbtool {
+namespace {
+
+void PrintLog(const Invocation& call, const std::string& log) {
+  call.out << log;
+  if (!log.empty() && log.back() != '\n') call.out << "\r\n";
+}
+
+// A database component on the file, disconnected, as the maintenance
+// operations want it.
+void Prepare(engine::TVelaDatabase& database, const std::string& file) {
+  if (!platform::File::Exists(file)) throw std::runtime_error("cannot open '" + file + "'");
+  database.SetDatabaseName("EDBTOOL");
+  database.SetDatabaseFileName(file);
+  database.SetKeepConnection(false);
+}
+
+}  // namespace
+
+int RepairCommand(const Invocation& call) {
+  engine::TVelaDatabase database;
+  Prepare(database, call.args[0]);
+  std::string log;
+  const bool repaired = database.RepairDatabase(log, true);
+  PrintLog(call, log);
+  call.out << (repaired ? "repaired" : "not repaired") << "\n";
+  return repaired ? 0 : 1;
+}
+
+int CompactCommand(const Invocation& call) {
+  engine::TVelaDatabase database;
+  Prepare(database, call.args[0]);
+  std::string log;
+  const bool compacted = database.CompactDatabase(log);
+  PrintLog(call, log);
+  call.out << (compacted ? "compacted" : "not compacted") << "\n";
+  return compacted ? 0 : 1;
+}
+
+}  // namespace ombrel::edbtool
