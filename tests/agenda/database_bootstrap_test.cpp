@@ -5,6 +5,8 @@
 
 #include "agenda/cursor_agenda.h"
 #include "agenda/database_bootstrap.h"
+#include "agenda/engine_maintenance.h"
+#include "engine/container/engine_error.h"
 #include "agenda_fixture.h"
 #include "platform/qt/folders.h"
 #include "support/message_log.h"
@@ -52,10 +54,9 @@ class DatabaseBootstrapTest : public ::testing::Test {
 
   Outcome Run() {
     DatabaseBootstrap bootstrap(database, dataFolder, folders);
-    bootstrap.backup = [this](engine::TVelaDatabase&, const std::string& fileName) {
+    bootstrap.backup = [this](engine::TVelaDatabase& db, const std::string& fileName) {
       backups << QString::fromStdString(fileName);
-      Spit(QString::fromStdString(fileName), "copie");
-      return true;
+      return EngineMaintenance::Backup(db, fileName);
     };
     if (repair) bootstrap.repair = repair;
     return bootstrap.Run();
@@ -92,12 +93,11 @@ TEST_F(DatabaseBootstrapTest, OldAgendaMovesInOnceWithItsPicturesAndSounds) {
 
   ASSERT_EQ(Run(), Outcome::kReady);
   EXPECT_EQ(Slurp(dataFolder + "Jours.bak"), currentBytes);
-  EXPECT_TRUE(QFile::exists(oldFolder + "Jours.old"));
+  EXPECT_EQ(Slurp(oldFolder + "Jours.old"), oldBytes);
   EXPECT_FALSE(QFile::exists(oldFolder + "Jours.edb"));
   for (const char* name : {"Photo.JpG", "fond.bmp", "Son.WAV"}) EXPECT_EQ(Slurp(dataFolder + name), name);
   EXPECT_FALSE(QFile::exists(dataFolder + "notes.txt"));
   EXPECT_EQ(reader.Day(app::EncodeDate(2015, 1, 1))->titre, "ancien");
-  EXPECT_EQ(oldBytes.size() > 0, true);
 
   QFile::remove(dataFolder + "Photo.JpG");
   ASSERT_EQ(Run(), Outcome::kReady);  // again, on the open database
@@ -116,7 +116,17 @@ TEST_F(DatabaseBootstrapTest, UpgradeRunsOnceBacksUpAndFillsTheDaysOf2010To2015)
   ASSERT_EQ(Run(), Outcome::kReady);
   EXPECT_EQ(messages.Lines(), QStringList{"information\tMise à jour"});
   EXPECT_EQ(backups, QStringList{dataFolder + "jours2009.bak"});
-  EXPECT_TRUE(QFile::exists(dataFolder + "jours2009.bak"));
+  {
+    engine::TVelaDatabase saved;  // the backup holds the days as they were
+    saved.SetDatabaseName("SAVED");
+    saved.SetDatabaseFileName((dataFolder + "jours2009.bak").toStdString());
+    saved.Open();
+    engine::TVelaTable jour;
+    jour.SetDatabaseName("SAVED");
+    jour.SetTableName("JOUR");
+    jour.Open();
+    EXPECT_EQ(jour.RecordCount(), 1);
+  }
   EXPECT_EQ(reader.Day(app::EncodeDate(2010, 1, 1))->titre, "Nouvel an 2010");
   EXPECT_EQ(reader.Day(app::EncodeDate(2015, 12, 31))->titre, "fin");
   EXPECT_EQ(reader.Day(app::EncodeDate(2009, 6, 1))->titre, "2009");
@@ -161,6 +171,21 @@ TEST_F(DatabaseBootstrapTest, DamagedDatabaseGetsOneRepairThenASecondOpening) {
     EXPECT_EQ(repairs, 1);
     EXPECT_EQ(log.Lines(), c.shown) << c.mends << c.answer;
   }
+}
+
+TEST_F(DatabaseBootstrapTest, ContainerThatEvenTheRepairCannotOpenRaisesTheRepairsError) {
+  CreateDatabaseWithDay(databasePath, app::EncodeDate(2015, 1, 1), "bon");
+  QByteArray damaged = Slurp(databasePath);
+  for (int i = 0; i < 512; ++i) damaged[i] = static_cast<char>(0xA5);
+  Spit(databasePath, damaged);
+  try {
+    Run();
+    ADD_FAILURE() << "no error";
+  } catch (const engine::EngineError& error) {
+    EXPECT_STREQ(error.what(), "TVelaDatabase.RepairDatabase -  PFSHandle = nil.");
+  }
+  EXPECT_TRUE(messages.Lines().isEmpty());
+  EXPECT_FALSE(database.TablesOpen());
 }
 
 }  // namespace
