@@ -97,7 +97,9 @@ int main() {
     start = std::chrono::steady_clock::now();
     agenda::DatabaseBootstrap bootstrap(database, dataFolder, folders);
     if (bootstrap.Run() != agenda::DatabaseBootstrap::Outcome::kReady) return 1;
+    const double opened = Seconds(start);
     removed = database.CompactBlankTasks();
+    std::printf("  run %d: bootstrap %.1f ms, compaction %.1f ms\n", run, opened * 1000, (Seconds(start) - opened) * 1000);
     bestStartup = std::min(bestStartup, Seconds(start));
     database.Close();
   }

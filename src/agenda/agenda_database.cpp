@@ -42,9 +42,15 @@ AgendaDatabase::~AgendaDatabase() {
   }
 }
 
+// The table storage caches whole pages of records only when its cache can
+// cover the table (fifty pages of CacheSize / 3 records); the engine's default
+// of 1000 stops at 16,700 records, beyond which every record is read on its
+// own. 30,000 covers agendas of up to 500,000 rows (the engine still declines
+// a cache larger than a third of the free memory).
 void AgendaDatabase::InitCursor(TVelaTable& table, const char* tableName) {
   table.SetDatabaseName(kAlias);
   table.SetTableName(tableName);
+  table.CacheSize = kCacheSize;
 }
 
 void AgendaDatabase::OpenTables() {

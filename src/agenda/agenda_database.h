@@ -22,6 +22,7 @@ namespace ombrel::agenda {
 class AgendaDatabase {
  public:
   static constexpr const char* kAlias = "CLD";
+  static constexpr int kCacheSize = 30000;  // records asked of the table storage cache
 
   AgendaDatabase();
   ~AgendaDatabase();  // closes the cursors and the database
