@@ -10,6 +10,12 @@ struct Offset {
   bool known = false;
   qint64 ms = 0;  // added to the system time
   std::function<QDateTime()> source;
+  // TodayValue for system times in [todayFrom, todayUntil): a filter asks for
+  // it once per record, and the local-time conversion is costly.
+  bool todayKnown = false;
+  qint64 todayFrom = 0;
+  qint64 todayUntil = 0;
+  DateValue today = 0;
 };
 
 Offset& ClockOffset() {
@@ -48,13 +54,29 @@ DateValue Clock::NowValue() {
 }
 
 DateValue Clock::TodayValue() {
-  return DateValueOf(Today());
+  Offset& offset = ClockOffset();
+  const qint64 real = QDateTime::currentMSecsSinceEpoch();
+  {
+    std::lock_guard<std::mutex> lock(offset.mutex);
+    if (offset.source) return DateValueOf(offset.source().date());
+    if (offset.todayKnown && real >= offset.todayFrom && real < offset.todayUntil) return offset.today;
+  }
+  const QDateTime now = Now();
+  const qint64 shift = now.toMSecsSinceEpoch() - real;
+  const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
+  std::lock_guard<std::mutex> lock(offset.mutex);
+  offset.todayKnown = true;
+  offset.todayFrom = real;
+  offset.todayUntil = midnight.toMSecsSinceEpoch() - shift;
+  offset.today = DateValueOf(now.date());
+  return offset.today;
 }
 
 void Clock::SetSource(std::function<QDateTime()> source) {
   Offset& offset = ClockOffset();
   std::lock_guard<std::mutex> lock(offset.mutex);
   offset.source = std::move(source);
+  offset.todayKnown = false;
 }
 
 void Clock::Reset() {
@@ -62,6 +84,7 @@ void Clock::Reset() {
   std::lock_guard<std::mutex> lock(offset.mutex);
   offset.known = false;
   offset.ms = 0;
+  offset.todayKnown = false;
 }
 
 }  // namespace ombrel::app

@@ -61,7 +61,12 @@ QRect WholeScreen() {
 TFCalend::TFCalend(QWidget* parent) : TFCalend(std::make_unique<agenda::MemoryAgenda>(), parent) {}
 
 TFCalend::TFCalend(std::unique_ptr<agenda::AgendaStore> agenda, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_agenda(std::move(agenda)) {
+    : TFCalend(std::move(agenda), DatabaseSteps{}, parent) {}
+
+TFCalend::TFCalend(std::unique_ptr<agenda::AgendaStore> agenda, DatabaseSteps databaseSteps, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      m_agenda(std::move(agenda)),
+      m_databaseSteps(std::move(databaseSteps)) {
   BuildWindow();
   app::HourglassCursor hourglass;
   m_timerAlarme->stop();
@@ -174,8 +179,8 @@ void TFCalend::CreationSequence() {
   // Background rotation: with the background images.
   m_programStart = false;
   ApplyBackground();
-  // Series filter off and database bootstrap: with the database.
-  // Start-up compaction of blank tasks: with the agenda data model.
+  if (m_databaseSteps.bootstrap) m_databaseSteps.bootstrap();
+  if (m_databaseSteps.compaction) m_databaseSteps.compaction();
   m_leftPanel->labelTitre()->setText(app::kProgramTitle);
   m_grid->publisherLabel()->setText(app::kPublisherWebAddress);
   dayPanel()->sgJour()->InitColumns();
@@ -348,7 +353,7 @@ void TFCalend::OnClockTick() {
 }
 
 void TFCalend::CloseDatabase() {
-  // Closes the database component: with the database bootstrap.
+  if (m_databaseSteps.close) m_databaseSteps.close();
 }
 
 }  // namespace ombrel::mainwindow

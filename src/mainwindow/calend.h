@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "app/date_helpers.h"
@@ -43,8 +44,19 @@ class TFCalend : public QWidget {
   Q_OBJECT
 
  public:
+  // The database's part of the creation and of the end: the bootstrap
+  // (step 9, after the series filter is set off), the start-up compaction of
+  // blank tasks (step 10) and the closing of the database. Empty functions
+  // are skipped.
+  struct DatabaseSteps {
+    std::function<void()> bootstrap;
+    std::function<void()> compaction;
+    std::function<void()> close;
+  };
+
   explicit TFCalend(QWidget* parent = nullptr);
   explicit TFCalend(std::unique_ptr<agenda::AgendaStore> agenda, QWidget* parent = nullptr);
+  TFCalend(std::unique_ptr<agenda::AgendaStore> agenda, DatabaseSteps databaseSteps, QWidget* parent = nullptr);
   ~TFCalend() override;
 
   // "Ouvrir": shows the window again from the tray at its normal bounds and
@@ -161,6 +173,7 @@ class TFCalend : public QWidget {
   QSplitter* m_splitter = nullptr;
   platform::InstanceChannel* m_channel = nullptr;
   std::unique_ptr<agenda::AgendaStore> m_agenda;
+  DatabaseSteps m_databaseSteps;
   agenda::TFDlgTache* m_dlgTache = nullptr;  // the one task editor of the run
   TLeftPanel* m_leftPanel = nullptr;
   TPlanningGrid* m_grid = nullptr;

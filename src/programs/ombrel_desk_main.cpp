@@ -2,7 +2,11 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <cstdio>
+#include <cstdlib>
 
+#include "agenda/agenda_database.h"
+#include "agenda/cursor_agenda.h"
+#include "agenda/database_bootstrap.h"
 #include "agenda/demo_agenda.h"
 #include "app/clock.h"
 #include "app/ombrel_application.h"
@@ -43,12 +47,24 @@ int main(int argc, char** argv) {
   }
 
   platform::TerminationSignals terminationSignals;
-  // Until the database is connected the agenda is empty; OMBREL_DEMO_AGENDA=1
-  // shows a demonstration agenda around today instead.
-  auto agenda = std::make_unique<agenda::MemoryAgenda>();
-  if (qEnvironmentVariable("OMBREL_DEMO_AGENDA") == QStringLiteral("1"))
-    *agenda = agenda::DemoAgenda(app::Clock::TodayValue());
-  mainwindow::TFCalend window(std::move(agenda));
+  // The agenda's database and its cursors; OMBREL_DEMO_AGENDA=1 shows a
+  // demonstration agenda around today instead, without a database.
+  agenda::AgendaDatabase database;
+  std::unique_ptr<agenda::AgendaStore> reader;
+  mainwindow::TFCalend::DatabaseSteps steps;
+  if (qEnvironmentVariable("OMBREL_DEMO_AGENDA") == QStringLiteral("1")) {
+    reader = std::make_unique<agenda::MemoryAgenda>(agenda::DemoAgenda(app::Clock::TodayValue()));
+  } else {
+    reader = std::make_unique<agenda::CursorAgenda>(database);
+    steps.bootstrap = [&database, &startup] {
+      database.SetSeriesFilter(0);
+      agenda::DatabaseBootstrap bootstrap(database, startup.dataFolder(), platform::Folders::User());
+      if (bootstrap.Run() == agenda::DatabaseBootstrap::Outcome::kEndProcess) std::_Exit(0);
+    };
+    steps.compaction = [&database] { database.CompactBlankTasks(); };
+    steps.close = [&database] { database.Close(); };
+  }
+  mainwindow::TFCalend window(std::move(reader), std::move(steps));
   QObject::connect(&terminationSignals, &platform::TerminationSignals::sessionEnding, &window,
                    &mainwindow::TFCalend::OnSessionEnd);
   QObject::connect(&window, &mainwindow::TFCalend::applicationEnd, &application, &QCoreApplication::quit,

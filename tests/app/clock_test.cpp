@@ -26,6 +26,17 @@ TEST_F(ClockTest, StartsAtOmbrelNowAndRunsOn) {
   EXPECT_GT(Clock::Now(), first);
 }
 
+TEST_F(ClockTest, TodayValueTurnsAtMidnight) {
+  qputenv("OMBREL_NOW", "2024-01-25T23:59:59.700");
+  Clock::Reset();
+  EXPECT_EQ(Clock::TodayValue(), EncodeDate(2024, 1, 25));
+  QThread::msleep(400);
+  EXPECT_EQ(Clock::TodayValue(), EncodeDate(2024, 1, 26));
+  qputenv("OMBREL_NOW", "2030-06-01T12:00:00");
+  Clock::Reset();
+  EXPECT_EQ(Clock::TodayValue(), EncodeDate(2030, 6, 1));
+}
+
 TEST_F(ClockTest, WithoutOrWithAnUnreadableOmbrelNowItIsTheSystemTime) {
   for (const char* value : {"", "demain"}) {
     qputenv("OMBREL_NOW", value);

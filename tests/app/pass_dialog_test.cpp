@@ -8,7 +8,6 @@
 #include "app/pass_dialog.h"
 #include "engine/access/vela_database.h"
 #include "engine/access/vela_table.h"
-#include "engine/table/table_cipher.h"
 #include "support/temp_dir.h"
 
 namespace ombrel::app {
@@ -37,25 +36,10 @@ void AnswerDialogs(std::vector<std::string> answers, int* shown) {
   });
 }
 
-// A stand-in cipher (the engine's own is installed by the program).
-class XorCipher : public engine::TTableCipher {
- public:
-  explicit XorCipher(const std::string& password) : m_key(password.empty() ? 'k' : password[0]) {}
-  void Encipher(char* data, size_t length) override {
-    for (size_t i = 0; i < length; ++i) data[i] ^= m_key;
-  }
-  void Decipher(char* data, size_t length) override { Encipher(data, length); }
-
- private:
-  char m_key;
-};
-
 class PassDialogTest : public ::testing::Test {
  protected:
   PassDialogTest() {
     InstallTablePasswordDialog();
-    if (!engine::HasTableCipherFactory())
-      engine::SetTableCipherFactory([](const std::string& password) { return std::make_unique<XorCipher>(password); });
     database.SetDatabaseName("SECRET");
     database.SetDatabaseFileName(folder.file("Jours.edb"));
     database.Open();

@@ -34,5 +34,10 @@ TEST(TextEncodingTest, BrokenSequencesBecomeReplacementCharacters) {
   EXPECT_EQ(Utf8ToUtf16("\xC3"), u"\uFFFD");
 }
 
+TEST(TextEncodingTest, Utf8ToWindows1252RoundTripsAndMarksMissingCharacters) {
+  EXPECT_EQ(Utf8ToWindows1252("€’éÿ\r\nA"), "\x80\x92\xE9\xFF\r\nA");
+  EXPECT_EQ(Utf8ToWindows1252("Ω\xC3"), "??");
+}
+
 }  // namespace
 }  // namespace ombrel::platform

@@ -90,6 +90,8 @@ class OmbrelDeskTest : public ::testing::Test {
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     ::setenv("OMBREL_TEST_MESSAGES", messages_.c_str(), 1);
     ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the X libraries keep caches until exit
+    // The installer prepares the data folder, as scripts/run.sh does.
+    ASSERT_EQ(std::system(OMBREL_SETUP_PATH " > /dev/null"), 0);
   }
   void TearDown() override {
     for (pid_t pid : {first_, second_}) {

@@ -1,0 +1,131 @@
+#include "agenda/agenda_database.h"
+
+#include "agenda/agenda_schema.h"
+#include "app/clock.h"
+#include "engine/access/field.h"
+
+namespace ombrel::agenda {
+
+using namespace ombrel::engine;
+
+namespace {
+
+bool AlarmFilter(TDataSet& data) {
+  return AgendaDatabase::AlarmAccepts(data.FieldByName("quand").AsDateTime(), data.FieldByName("alarme").AsInteger(),
+                                      data.FieldByName("termine").AsInteger(), app::Clock::TodayValue());
+}
+
+}  // namespace
+
+AgendaDatabase::AgendaDatabase()
+    : m_dataBase(this), m_tableJour(this), m_tableTache(this), m_tableTacheAlarme(this), m_tableTacheAlarmeBis(this) {
+  m_dataBase.SetName("DataBase");
+  m_dataBase.SetDatabaseName(kAlias);
+  m_dataBase.SetInMemory(false);
+  InitCursor(m_tableJour, AgendaSchema::kJour);
+  InitCursor(m_tableTache, AgendaSchema::kTache);
+  InitCursor(m_tableTacheAlarme, AgendaSchema::kTache);
+  InitCursor(m_tableTacheAlarmeBis, AgendaSchema::kTache);
+  m_tableTacheAlarme.SetReadOnly(true);
+  m_tableTache.OnFilterRecord = [this](TDataSet& data, bool& accept) {
+    accept = TacheAccepts(data.FieldByName("quand").AsDateTime(), data.FieldByName("prog_id").AsInteger(),
+                          m_selectedDate, m_seriesFilter);
+  };
+  m_tableTacheAlarme.OnFilterRecord = [](TDataSet& data, bool& accept) { accept = AlarmFilter(data); };
+  m_tableTacheAlarmeBis.OnFilterRecord = m_tableTacheAlarme.OnFilterRecord;
+}
+
+AgendaDatabase::~AgendaDatabase() {
+  try {
+    Close();
+  } catch (...) {  // a destructor must not throw; the engine reports through its own log
+  }
+}
+
+// The table storage caches whole pages of records only when its cache can
+// cover the table (fifty pages of CacheSize / 3 records); the engine's default
+// of 1000 stops at 16,700 records, beyond which every record is read on its
+// own. 30,000 covers agendas of up to 500,000 rows (the engine still declines
+// a cache larger than a third of the free memory).
+void AgendaDatabase::InitCursor(TVelaTable& table, const char* tableName) {
+  table.SetDatabaseName(kAlias);
+  table.SetTableName(tableName);
+  table.CacheSize = kCacheSize;
+}
+
+void AgendaDatabase::OpenTables() {
+  m_tableJour.Open();
+  m_tableJour.SetIndexName(AgendaSchema::kIndQuand);
+  m_tableTache.Open();
+  m_tableTache.SetIndexName(AgendaSchema::kIndHeureTexte);
+  m_tableTacheAlarme.Open();
+  m_tableTacheAlarme.SetIndexName(AgendaSchema::kIndHeureTexte);
+  m_tableTacheAlarmeBis.Open();
+  m_tableTacheAlarmeBis.SetIndexName("");
+  m_tableTache.SetFiltered(true);
+  m_tableTacheAlarme.SetFiltered(true);
+  m_tableTacheAlarmeBis.SetFiltered(false);
+}
+
+void AgendaDatabase::Close() {
+  m_tableTacheAlarmeBis.Close();
+  m_tableTacheAlarme.Close();
+  m_tableTache.Close();
+  m_tableJour.Close();
+  m_dataBase.Close();
+}
+
+bool AgendaDatabase::TablesOpen() const {
+  return m_tableJour.Active() && m_tableTache.Active() && m_tableTacheAlarme.Active() &&
+         m_tableTacheAlarmeBis.Active();
+}
+
+void AgendaDatabase::SetTacheFiltered(bool filtered) {
+  m_tableTache.Close();
+  m_tableTache.SetFiltered(filtered);
+  m_tableTache.Open();
+}
+
+void AgendaDatabase::WithoutTacheFilter(const std::function<void()>& work) {
+  SetTacheFiltered(false);
+  try {
+    work();
+  } catch (...) {
+    SetTacheFiltered(true);
+    throw;
+  }
+  SetTacheFiltered(true);
+}
+
+int AgendaDatabase::CompactBlankTasks() {
+  int removed = 0;
+  WithoutTacheFilter([&] {
+    m_tableTache.First();
+    while (!m_tableTache.Eof()) {
+      if (m_tableTache.FieldByName("texte").AsString().empty()) {
+        m_tableTache.Delete();
+        ++removed;
+      } else {
+        m_tableTache.Next();
+      }
+    }
+  });
+  return removed;
+}
+
+void AgendaDatabase::ReopenJour() {
+  m_tableJour.Close();
+  m_tableJour.Open();
+  m_tableJour.SetIndexName(AgendaSchema::kIndQuand);
+}
+
+bool AgendaDatabase::TacheAccepts(app::DateValue quand, int progId, app::DateValue selectedDate, int seriesFilter) {
+  if (seriesFilter != 0) return progId == seriesFilter;
+  return quand == selectedDate;
+}
+
+bool AgendaDatabase::AlarmAccepts(app::DateValue quand, int alarme, int termine, app::DateValue today) {
+  return quand == today && alarme >= 0 && termine == 0;
+}
+
+}  // namespace ombrel::agenda

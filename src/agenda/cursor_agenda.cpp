@@ -1,0 +1,150 @@
+#include "agenda/cursor_agenda.h"
+
+#include <algorithm>
+
+#include "agenda/agenda_database.h"
+#include "agenda/agenda_text.h"
+#include "engine/access/field.h"
+
+namespace ombrel::agenda {
+
+using namespace ombrel::engine;
+
+namespace {
+
+TaskRow ReadTask(TVelaTable& table) {
+  TaskRow row;
+  row.id = table.FieldByName("id").AsInteger();
+  row.quand = table.FieldByName("quand").AsDateTime();
+  row.heure = table.FieldByName("heure").AsDateTime();
+  row.texte = FromStoredText(table.FieldByName("texte").AsString());
+  row.couleur = static_cast<app::ColourValue>(table.FieldByName("couleur").AsInteger());
+  row.alarme = table.FieldByName("alarme").AsInteger();
+  row.termine = table.FieldByName("termine").AsInteger();
+  row.prog_id = table.FieldByName("prog_id").AsInteger();
+  return row;
+}
+
+// Every field but id; the cursor is in edit or insert state.
+void WriteTask(TVelaTable& table, const TaskRow& task) {
+  table.FieldByName("quand").SetAsDateTime(task.quand);
+  table.FieldByName("heure").SetAsDateTime(task.heure);
+  table.FieldByName("texte").SetAsString(ToStoredText(task.texte));
+  table.FieldByName("couleur").SetAsInteger(static_cast<int32_t>(task.couleur));
+  table.FieldByName("alarme").SetAsInteger(task.alarme);
+  table.FieldByName("termine").SetAsInteger(task.termine);
+  table.FieldByName("prog_id").SetAsInteger(task.prog_id);
+}
+
+// Post, or Cancel and let the error go on.
+void PostOrCancel(TVelaTable& table) {
+  try {
+    table.Post();
+  } catch (...) {
+    table.Cancel();
+    throw;
+  }
+}
+
+}  // namespace
+
+std::optional<DayRecord> CursorAgenda::Day(app::DateValue day) {
+  TVelaTable& jour = m_database.tableJour();
+  if (!jour.Active() || !jour.Locate("quand", {TDateValue{day}}, 0)) return std::nullopt;
+  return DayRecord{FromStoredText(jour.FieldByName("titre").AsString()), jour.FieldByName("ferie").AsInteger()};
+}
+
+std::vector<TaskRow> CursorAgenda::TasksOf(app::DateValue day) {
+  std::vector<TaskRow> rows;
+  TVelaTable& tache = m_database.tableTache();
+  if (!tache.Active()) return rows;
+  const app::DateValue selected = m_database.selectedDate();
+  const int series = m_database.seriesFilter();
+  m_database.SetSelectedDate(day);
+  m_database.SetSeriesFilter(0);
+  auto restore = [&] {
+    m_database.SetSelectedDate(selected);
+    m_database.SetSeriesFilter(series);
+  };
+  try {
+    tache.Refresh();
+    for (tache.First(); !tache.Eof(); tache.Next()) rows.push_back(ReadTask(tache));
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  tache.Refresh();
+  return rows;
+}
+
+int CursorAgenda::AppendTask(TaskRow task) {
+  TVelaTable& tache = m_database.tableTache();
+  tache.Append();
+  const int id = tache.FieldByName("id").AsInteger();
+  if (task.prog_id == 0) task.prog_id = id;
+  WriteTask(tache, task);
+  PostOrCancel(tache);
+  return id;
+}
+
+bool CursorAgenda::LocateTask(int id) {
+  TVelaTable& bis = m_database.tableTacheAlarmeBis();
+  if (!bis.Active()) return false;
+  bis.Refresh();
+  return bis.Locate("id", {TVariant{static_cast<int32_t>(id)}}, 0);
+}
+
+std::optional<TaskRow> CursorAgenda::TaskById(int id) {
+  if (!LocateTask(id)) return std::nullopt;
+  return ReadTask(m_database.tableTacheAlarmeBis());
+}
+
+bool CursorAgenda::UpdateTask(const TaskRow& task) {
+  if (!LocateTask(task.id)) return false;
+  TVelaTable& bis = m_database.tableTacheAlarmeBis();
+  bis.Edit();
+  WriteTask(bis, task);
+  PostOrCancel(bis);
+  return true;
+}
+
+bool CursorAgenda::ClearTask(int id) {
+  if (!LocateTask(id)) return false;
+  TVelaTable& bis = m_database.tableTacheAlarmeBis();
+  bis.Edit();
+  bis.FieldByName("texte").SetAsString("");
+  bis.FieldByName("termine").SetAsInteger(1);
+  PostOrCancel(bis);
+  return true;
+}
+
+std::vector<TaskRow> CursorAgenda::TasksOfSeriesFrom(int progId, app::DateValue day) {
+  std::vector<TaskRow> rows;
+  TVelaTable& tache = m_database.tableTache();
+  if (!tache.Active()) return rows;
+  m_database.WithoutTacheFilter([&] {
+    for (tache.First(); !tache.Eof(); tache.Next()) {
+      if (tache.FieldByName("prog_id").AsInteger() != progId) continue;
+      if (tache.FieldByName("quand").AsDateTime() < day) continue;
+      rows.push_back(ReadTask(tache));
+    }
+  });
+  // Index order (time, text) within a day is kept by the stable sort.
+  std::stable_sort(rows.begin(), rows.end(), [](const TaskRow& a, const TaskRow& b) { return a.quand < b.quand; });
+  return rows;
+}
+
+std::vector<TaskRow> CursorAgenda::AlarmTasks(app::DateValue today) {
+  std::vector<TaskRow> rows;
+  TVelaTable& alarme = m_database.tableTacheAlarme();
+  if (!alarme.Active()) return rows;
+  alarme.Refresh();
+  for (alarme.First(); !alarme.Eof(); alarme.Next()) {
+    TaskRow row = ReadTask(alarme);
+    if (AgendaDatabase::AlarmAccepts(row.quand, row.alarme, row.termine, today)) rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace ombrel::agenda

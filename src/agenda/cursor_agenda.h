@@ -1,0 +1,41 @@
+#pragma once
+
+#include "agenda/agenda_store.h"
+
+namespace ombrel::engine {
+class TVelaTable;
+}
+
+namespace ombrel::agenda {
+
+class AgendaDatabase;
+
+// The agenda as the windows read it, over the main window's cursors: a day
+// is located in tableJour by quand; the tasks of a day are tableTache's
+// rows under the day filter for that day, walked from the first one. The
+// selected date and series filter are given back afterwards. Writes go
+// through tableTache (appends) and tableTacheAlarmeBis (changes by id, the
+// unfiltered cursor); the other cursors see them at their next Refresh.
+// Texts are Windows-1252 in the tables. While the cursors are closed the
+// agenda reads as empty.
+class CursorAgenda : public AgendaStore {
+ public:
+  explicit CursorAgenda(AgendaDatabase& database) : m_database(database) {}
+
+  std::optional<DayRecord> Day(app::DateValue day) override;
+  std::vector<TaskRow> TasksOf(app::DateValue day) override;
+  int AppendTask(TaskRow task) override;
+  std::optional<TaskRow> TaskById(int id) override;
+  bool UpdateTask(const TaskRow& task) override;
+  bool ClearTask(int id) override;
+  std::vector<TaskRow> TasksOfSeriesFrom(int progId, app::DateValue day) override;
+  std::vector<TaskRow> AlarmTasks(app::DateValue today) override;
+
+ private:
+  // tableTacheAlarmeBis on the row of that id, or false.
+  bool LocateTask(int id);
+
+  AgendaDatabase& m_database;
+};
+
+}  // namespace ombrel::agenda

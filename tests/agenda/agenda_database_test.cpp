@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "agenda/agenda_codes.h"
+#include "agenda/cursor_agenda.h"
+#include "agenda_fixture.h"
+#include "app/clock.h"
+
+namespace ombrel::agenda {
+namespace {
+
+using engine::TVelaTable;
+
+const app::DateValue kDay = app::EncodeDate(2024, 1, 25);
+
+class AgendaDatabaseTest : public ::testing::Test {
+ protected:
+  std::vector<QString> TextsOf(app::DateValue day) {
+    std::vector<QString> texts;
+    for (const TaskRow& row : reader.TasksOf(day)) texts.push_back(row.texte);
+    return texts;
+  }
+  int VisibleTasks(TVelaTable& table) {
+    int count = 0;
+    for (table.First(); !table.Eof(); table.Next()) ++count;
+    return count;
+  }
+
+  test::AgendaFixture fixture;
+  AgendaDatabase& database = fixture.database;
+  CursorAgenda reader{database};
+};
+
+TEST_F(AgendaDatabaseTest, CursorsCarryTheirIndexesAndFilters) {
+  EXPECT_EQ(database.tableJour().IndexName(), "ind_quand");
+  EXPECT_EQ(database.tableTache().IndexName(), "ind_heure_texte");
+  EXPECT_EQ(database.tableTacheAlarme().IndexName(), "ind_heure_texte");
+  EXPECT_EQ(database.tableTacheAlarmeBis().IndexName(), "");
+  EXPECT_TRUE(database.tableTache().Filtered());
+  EXPECT_TRUE(database.tableTacheAlarme().Filtered());
+  EXPECT_FALSE(database.tableTacheAlarmeBis().Filtered());
+  EXPECT_TRUE(database.tableTacheAlarme().ReadOnly());
+  EXPECT_EQ(database.DataBase().DatabaseName(), "CLD");
+}
+
+TEST_F(AgendaDatabaseTest, NewTaskIdIsKnownBeforePostAndALoneTaskIsItsOwnSeries) {
+  TVelaTable& tache = database.tableTache();
+  database.SetSelectedDate(kDay);
+  for (int expected : {1, 2}) {
+    tache.Append();
+    const int id = tache.FieldByName("id").AsInteger();
+    EXPECT_EQ(id, expected);
+    tache.FieldByName("quand").SetAsDateTime(kDay);
+    tache.FieldByName("heure").SetAsDateTime(0.5);
+    tache.FieldByName("texte").SetAsString("seule");
+    tache.FieldByName("prog_id").SetAsInteger(id);
+    tache.Post();
+  }
+  for (const TaskRow& row : reader.TasksOf(kDay)) EXPECT_EQ(row.prog_id, row.id);
+}
+
+TEST_F(AgendaDatabaseTest, TasksOfADayComeByTimeThenTextUntimedFirst) {
+  fixture.AddTask(kDay, 10.0 / 24, "b");
+  fixture.AddTask(kDay, 10.0 / 24, "a");
+  fixture.AddTask(kDay, 0, "z sans heure");
+  fixture.AddTask(kDay, 8.0 / 24, "y");
+  fixture.AddTask(kDay + 1, 1.0 / 24, "autre jour");
+  fixture.AddTask(kDay, 1.25, "après minuit");  // snoozed past midnight
+  EXPECT_EQ(TextsOf(kDay), (std::vector<QString>{"z sans heure", "y", "a", "b", "après minuit"}));
+  EXPECT_DOUBLE_EQ(reader.TasksOf(kDay).back().heure, 1.25);
+}
+
+TEST_F(AgendaDatabaseTest, TextsAndColoursRoundTripThroughTheirStoredForms) {
+  TVelaTable& jour = database.tableJour();
+  jour.Append();
+  jour.FieldByName("quand").SetAsDateTime(kDay);
+  jour.FieldByName("titre").SetAsString("F\xEAte de l'\x9C" "uvre");
+  jour.FieldByName("ferie").SetAsInteger(3);
+  jour.Post();
+  const std::optional<DayRecord> day = reader.Day(kDay);
+  ASSERT_TRUE(day.has_value());
+  EXPECT_EQ(day->titre, QStringLiteral("Fête de l'œuvre"));
+  EXPECT_EQ(day->ferie, 3);
+  EXPECT_FALSE(reader.Day(kDay + 1).has_value());
+
+  const int id = fixture.AddTask(kDay, 0, "x");
+  database.tableTacheAlarmeBis().Locate("id", {std::int32_t{id}}, 0);
+  database.tableTacheAlarmeBis().Edit();
+  database.tableTacheAlarmeBis().FieldByName("couleur").SetAsInteger(static_cast<std::int32_t>(0x80000018u));
+  database.tableTacheAlarmeBis().Post();
+  EXPECT_EQ(reader.TasksOf(kDay).at(0).couleur, 0x80000018u);
+}
+
+TEST_F(AgendaDatabaseTest, CompactionRemovesBlankTasksForGoodAndLeavesTheFilterOn) {
+  fixture.AddTask(kDay, 0, "");
+  fixture.AddTask(kDay, 0, "");
+  fixture.AddTask(kDay, 0.5, "garde");
+  fixture.AddTask(kDay + 3, 0, "", -1, 1);
+  EXPECT_EQ(reader.TasksOf(kDay).size(), 3u);
+  EXPECT_EQ(database.CompactBlankTasks(), 3);
+  EXPECT_TRUE(database.tableTache().Filtered());
+  EXPECT_TRUE(database.tableTache().Active());
+
+  database.Close();  // a restart
+  database.DataBase().Open();
+  database.OpenTables();
+  EXPECT_EQ(VisibleTasks(database.tableTacheAlarmeBis()), 1);
+  EXPECT_EQ(TextsOf(kDay), std::vector<QString>{"garde"});
+}
+
+TEST_F(AgendaDatabaseTest, FilterIsSwitchedBackOnAfterAnError) {
+  fixture.AddTask(kDay + 5, 0, "ailleurs");
+  database.SetSelectedDate(kDay);
+  int seenWithoutFilter = 0;
+  EXPECT_THROW(database.WithoutTacheFilter([&] {
+    seenWithoutFilter = VisibleTasks(database.tableTache());
+    throw std::runtime_error("panne");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(seenWithoutFilter, 1);
+  EXPECT_TRUE(database.tableTache().Filtered());
+  EXPECT_EQ(database.tableTache().IndexName(), "ind_heure_texte");
+  EXPECT_EQ(VisibleTasks(database.tableTache()), 0);
+}
+
+TEST_F(AgendaDatabaseTest, SeriesFilterShowsEveryOccurrenceWhateverTheSelectedDate) {
+  const int first = fixture.AddTask(kDay, 0.5, "série");
+  fixture.AddTask(kDay + 1, 0.5, "série", -1, 0, first);
+  fixture.AddTask(kDay + 7, 0.5, "série", -1, 0, first);
+  fixture.AddTask(kDay, 0.6, "seule");
+  database.SetSelectedDate(kDay + 30);
+  database.SetSeriesFilter(first);
+  database.tableTache().Refresh();
+  EXPECT_EQ(VisibleTasks(database.tableTache()), 3);
+  database.SetSeriesFilter(0);
+  database.SetSelectedDate(kDay);
+  database.tableTache().Refresh();
+  EXPECT_EQ(VisibleTasks(database.tableTache()), 2);
+}
+
+TEST(AlarmPredicateTest, TodayWithAnAlarmAndNotDone) {
+  struct Case {
+    app::DateValue quand;
+    int alarme;
+    int termine;
+    bool accepted;
+  } cases[] = {
+      {kDay, 0, 0, true},   {kDay, 15, 0, true},     {kDay, -1, 0, false},
+      {kDay, 0, 1, false},  {kDay - 1, 0, 0, false}, {kDay + 1, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AgendaDatabase::AlarmAccepts(c.quand, c.alarme, c.termine, kDay), c.accepted)
+        << c.quand << " " << c.alarme << " " << c.termine;
+  }
+}
+
+TEST_F(AgendaDatabaseTest, AlarmCursorSeesTodaysTasksAtTheMomentOfTheWalk) {
+  qputenv("OMBREL_NOW", "2024-01-25T09:59:30");
+  app::Clock::Reset();
+  fixture.AddTask(kDay, 0.5, "alarme", 0);
+  fixture.AddTask(kDay, 0.5, "faite", 0, 1);
+  fixture.AddTask(kDay, 0.5, "sans", -1);
+  fixture.AddTask(kDay + 1, 0.5, "demain", 5);
+  EXPECT_EQ(VisibleTasks(database.tableTacheAlarme()), 1);
+  qputenv("OMBREL_NOW", "2024-01-26T00:00:10");
+  app::Clock::Reset();
+  database.tableTacheAlarme().First();
+  EXPECT_EQ(database.tableTacheAlarme().FieldByName("texte").AsString(), "demain");
+  qunsetenv("OMBREL_NOW");
+  app::Clock::Reset();
+}
+
+TEST(AgendaCodesTest, AlarmLeadPositionsAndStoredValues) {
+  EXPECT_EQ(AgendaCodes::AlarmLeadPosition(-1), 0);
+  EXPECT_EQ(AgendaCodes::AlarmLeadPosition(0), 1);
+  EXPECT_EQ(AgendaCodes::AlarmLeadPosition(45), 11);
+  EXPECT_EQ(AgendaCodes::AlarmLeadPosition(7), 0);  // not in the list: "Aucune"
+  EXPECT_EQ(AgendaCodes::AlarmLeadValue(0), -1);
+  EXPECT_EQ(AgendaCodes::AlarmLeadValue(17), 360);
+  EXPECT_EQ(AgendaCodes::Repetitions()[18].code, 30);
+  EXPECT_TRUE(AgendaCodes::IsTimeStep(1360));
+  EXPECT_FALSE(AgendaCodes::IsDayStep(1005));
+}
+
+}  // namespace
+}  // namespace ombrel::agenda

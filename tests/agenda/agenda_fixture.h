@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <string>
+
+#include "agenda/agenda_database.h"
+#include "agenda/agenda_schema.h"
+#include "agenda/agenda_text.h"
+#include "app/date_helpers.h"
+#include "engine/access/field.h"
+#include "support/temp_dir.h"
+
+namespace ombrel::agenda::test {
+
+// A data folder with a Jours.edb holding both tables (empty), connected
+// through an AgendaDatabase with its four cursors open.
+class AgendaFixture {
+ public:
+  AgendaFixture() {
+    CreateEmptyDatabase(DatabasePath().toStdString());
+    database.DataBase().SetDatabaseFileName(DatabasePath().toStdString());
+    database.DataBase().Open();
+    database.OpenTables();
+  }
+
+  static void CreateEmptyDatabase(const std::string& path) {
+    engine::TVelaDatabase creator;
+    creator.SetDatabaseName("FIXTURE");
+    creator.SetDatabaseFileName(path);
+    creator.CreateDatabase();
+    creator.Open();
+    AgendaSchema::CreateTables("FIXTURE");
+    creator.Close();
+  }
+
+  QString Folder() const { return QString::fromStdString(folder.path().string()) + u'/'; }
+  QString DatabasePath() const { return Folder() + QStringLiteral("Jours.edb"); }
+
+  void WriteFile(const QString& name, const QByteArray& content) const {
+    QFile file(Folder() + name);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+  }
+
+  // Appends a task (text in UTF-8) through tableTacheAlarmeBis; returns its id.
+  int AddTask(app::DateValue day, app::DateValue time, const std::string& text, int alarme = -1, int termine = 0,
+              int progId = 0) {
+    engine::TVelaTable& table = database.tableTacheAlarmeBis();
+    table.Append();
+    const int id = table.FieldByName("id").AsInteger();
+    table.FieldByName("quand").SetAsDateTime(day);
+    table.FieldByName("heure").SetAsDateTime(time);
+    table.FieldByName("texte").SetAsString(ToStoredText(QString::fromStdString(text)));
+    table.FieldByName("couleur").SetAsInteger(255);
+    table.FieldByName("alarme").SetAsInteger(alarme);
+    table.FieldByName("termine").SetAsInteger(termine);
+    table.FieldByName("prog_id").SetAsInteger(progId == 0 ? id : progId);
+    table.Post();
+    return id;
+  }
+
+  ombrel::test::TempDir folder;
+  AgendaDatabase database;
+};
+
+}  // namespace ombrel::agenda::test
