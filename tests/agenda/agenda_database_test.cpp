@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <stdexcept>
 
 #include "agenda/agenda_codes.h"
@@ -181,6 +182,37 @@ TEST(AgendaCodesTest, AlarmLeadPositionsAndStoredValues) {
   EXPECT_EQ(AgendaCodes::Repetitions()[18].code, 30);
   EXPECT_TRUE(AgendaCodes::IsTimeStep(1360));
   EXPECT_FALSE(AgendaCodes::IsDayStep(1005));
+}
+
+TEST_F(AgendaDatabaseTest, CursorAgendaWritesWhatTheEditorAndTheAlarmsAsk) {
+  app::Clock::SetSource([] { return QDateTime(QDate(2024, 1, 25), QTime(9, 0)); });
+  TaskRow first{0, kDay, 10.0 / 24, "réunion", 0x000000FF, 10, 0, 0};
+  const int id = reader.AppendTask(first);
+  EXPECT_EQ(reader.TaskById(id)->prog_id, id);  // a lone task is its own series
+  TaskRow next = first;
+  next.quand = kDay + 7;
+  next.prog_id = id;
+  const int nextId = reader.AppendTask(next);
+  next.quand = kDay + 14;
+  reader.AppendTask(next);
+
+  std::vector<TaskRow> series = reader.TasksOfSeriesFrom(id, kDay + 7);
+  ASSERT_EQ(series.size(), 2u);
+  EXPECT_EQ(series[0].id, nextId);
+  EXPECT_EQ(series[1].quand, kDay + 14);
+
+  ASSERT_EQ(reader.AlarmTasks(kDay).size(), 1u);
+  TaskRow done = *reader.TaskById(id);
+  done.termine = 1;
+  EXPECT_TRUE(reader.UpdateTask(done));
+  EXPECT_TRUE(reader.AlarmTasks(kDay).empty());
+  EXPECT_EQ(reader.TasksOf(kDay).at(0).termine, 1);
+
+  EXPECT_TRUE(reader.ClearTask(nextId));
+  EXPECT_EQ(reader.TaskById(nextId)->texte, "");
+  EXPECT_FALSE(reader.ClearTask(999));
+  EXPECT_FALSE(reader.TaskById(999).has_value());
+  app::Clock::SetSource(nullptr);
 }
 
 }  // namespace
