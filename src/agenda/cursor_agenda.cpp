@@ -5,6 +5,8 @@
 #include "agenda/agenda_database.h"
 #include "agenda/agenda_text.h"
 #include "engine/access/field.h"
+#include "engine/access/vela_table.h"
+#include "engine/table/vela_data_manager.h"
 
 namespace ombrel::agenda {
 
@@ -85,7 +87,12 @@ int CursorAgenda::AppendTask(TaskRow task) {
   if (task.prog_id == 0) task.prog_id = id;
   WriteTask(tache, task);
   PostOrCancel(tache);
+  FlushTache();
   return id;
+}
+
+void CursorAgenda::FlushTache() {
+  if (TVelaDataManager* storage = m_database.tableTache().DataManager()) storage->FlushBuffers();
 }
 
 bool CursorAgenda::LocateTask(int id) {
@@ -106,6 +113,7 @@ bool CursorAgenda::UpdateTask(const TaskRow& task) {
   bis.Edit();
   WriteTask(bis, task);
   PostOrCancel(bis);
+  FlushTache();
   return true;
 }
 
@@ -116,6 +124,7 @@ bool CursorAgenda::ClearTask(int id) {
   bis.FieldByName("texte").SetAsString("");
   bis.FieldByName("termine").SetAsInteger(1);
   PostOrCancel(bis);
+  FlushTache();
   return true;
 }
 

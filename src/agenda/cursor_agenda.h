@@ -16,6 +16,9 @@ class AgendaDatabase;
 // selected date and series filter are given back afterwards. Writes go
 // through tableTache (appends) and tableTacheAlarmeBis (changes by id, the
 // unfiltered cursor); the other cursors see them at their next Refresh.
+// Every write reaches the file before the call returns: the table storage
+// would otherwise keep a lone change in memory until the next one, and a
+// task typed by the user would be lost if the program were killed.
 // Texts are Windows-1252 in the tables. While the cursors are closed the
 // agenda reads as empty.
 class CursorAgenda : public AgendaStore {
@@ -34,6 +37,8 @@ class CursorAgenda : public AgendaStore {
  private:
   // tableTacheAlarmeBis on the row of that id, or false.
   bool LocateTask(int id);
+  // Writes TACHE's pending changes to the database file.
+  void FlushTache();
 
   AgendaDatabase& m_database;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <filesystem>
 #include <stdexcept>
 
 #include "agenda/agenda_codes.h"
@@ -213,6 +214,28 @@ TEST_F(AgendaDatabaseTest, CursorAgendaWritesWhatTheEditorAndTheAlarmsAsk) {
   EXPECT_FALSE(reader.ClearTask(999));
   EXPECT_FALSE(reader.TaskById(999).has_value());
   app::Clock::SetSource(nullptr);
+}
+
+TEST_F(AgendaDatabaseTest, TaskWrittenByTheCursorAgendaIsInTheFileAtOnce) {
+  const int id = reader.AppendTask(TaskRow{0, kDay, 0.5, "à garder", 0, -1, 0, 0});
+  TaskRow changed = *reader.TaskById(id);
+  changed.texte = "modifiée";
+  reader.UpdateTask(changed);
+  // A copy of the file as it is on disk now, as after a crash of the program.
+  const std::string copy = fixture.Folder().toStdString() + "Copie.edb";
+  std::filesystem::copy_file(fixture.DatabasePath().toStdString(), copy);
+  engine::TVelaDatabase other;
+  other.SetDatabaseName("COPY");
+  other.SetDatabaseFileName(copy);
+  other.Open();
+  TVelaTable table;
+  table.SetDatabaseName("COPY");
+  table.SetTableName("TACHE");
+  table.Open();
+  ASSERT_TRUE(table.Locate("id", {engine::TVariant{static_cast<int32_t>(id)}}, 0));
+  EXPECT_EQ(FromStoredText(table.FieldByName("texte").AsString()), "modifiée");
+  table.Close();
+  other.Close();
 }
 
 }  // namespace
