@@ -3,13 +3,17 @@
 // process, the file is opened and read; on failure RepairDatabase (as the
 // agenda does, DeleteCorrupted false) and a second reading. Counts how often
 // the file opens, is repaired, is lost, and how many of the tasks the writer
-// had posted survive.
+// had posted survive, and how many of those posted more than two seconds
+// before the kill are missing.
 //
 // usage: bench_crash FOLDER ROUNDS [SEED] [TASKS]
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +27,21 @@ namespace {
 using namespace ombrel::campaign;
 namespace fs = std::filesystem;
 
-// Appends tasks without end; each posted count goes to the pipe.
+// Milliseconds of the monotonic clock, shared by writer and parent.
+int64_t NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
+// What the writer reports after each Post: the posted count and when.
+struct Posted {
+  int count;
+  int64_t atMs;
+};
+
+// Appends tasks without end; each posted count goes to the pipe with the
+// moment its Post returned.
 [[noreturn]] void Writer(const std::string& file, int pipeOut) {
   try {
     TVelaDatabase database;
@@ -44,7 +62,7 @@ namespace fs = std::filesystem;
       table.FieldByName("termine").SetAsInteger(0);
       table.FieldByName("prog_id").SetAsInteger(0);
       table.Post();
-      const int posted = i + 1;
+      const Posted posted{i + 1, NowMs()};
       if (write(pipeOut, &posted, sizeof posted) != sizeof posted) _exit(3);
     }
   } catch (const std::exception& error) {
@@ -86,6 +104,9 @@ int main(int argc, char** argv) {
   int opened = 0, repaired = 0, lost = 0, crashed = 0, writerFailed = 0;
   double keptShare = 0;
   int64_t postedTotal = 0;
+  int64_t oldPostedTotal = 0;   // posted more than two seconds before the kill
+  int64_t oldMissingTotal = 0;  // of those, missing from the file
+  int roundsWithOldMissing = 0;
   for (int round = 0; round < rounds; ++round) {
     fs::remove(file);
     fs::copy_file(base, file);
@@ -97,10 +118,17 @@ int main(int argc, char** argv) {
       Writer(file, fds[1]);
     }
     close(fds[1]);
-    usleep(static_cast<useconds_t>(20000 + random() % 400000));
+    // Between 0.02 and 4.5 seconds, so that many rounds have tasks posted
+    // more than two seconds before the kill.
+    usleep(static_cast<useconds_t>(20000 + random() % 4480000));
     kill(writer, SIGKILL);
-    int posted = 0, value = 0;
-    while (read(fds[0], &value, sizeof value) == sizeof value) posted = value;
+    const int64_t killedAtMs = NowMs();
+    int posted = 0, postedOld = 0;
+    Posted value{};
+    while (read(fds[0], &value, sizeof value) == sizeof value) {
+      posted = value.count;
+      if (value.atMs <= killedAtMs - 2000) postedOld = value.count;
+    }
     close(fds[0]);
     postedTotal += posted;
     int status = 0;
@@ -127,6 +155,10 @@ int main(int argc, char** argv) {
     if (outcome == 2) ++lost;
     if (outcome != 2 && posted > 0) keptShare += std::min(1.0, std::max(0.0, double(tasks - baseTasks) / posted));
     if (outcome != 2 && posted == 0) keptShare += 1;
+    const int oldMissing = outcome == 2 ? postedOld : std::max(0, postedOld - (tasks - baseTasks));
+    oldPostedTotal += postedOld;
+    oldMissingTotal += oldMissing;
+    if (oldMissing > 0) ++roundsWithOldMissing;
   }
   std::printf("rounds %d  opened %d  repaired %d  lost %d  reader crashes %d  writer errors %d\n", rounds, opened,
               repaired, lost, crashed, writerFailed);
@@ -135,5 +167,7 @@ int main(int argc, char** argv) {
               rounds > 0 ? static_cast<double>(postedTotal) / rounds : 0.0);
   std::printf("share of the killed writer's posted tasks kept, on average: %.1f%% (over %d usable files)\n",
               usable > 0 ? 100.0 * keptShare / usable : 0.0, usable);
+  std::printf("tasks posted more than two seconds before the kill: %lld, missing from the file: %lld (%d rounds)\n",
+              static_cast<long long>(oldPostedTotal), static_cast<long long>(oldMissingTotal), roundsWithOldMissing);
   return crashed == 0 ? 0 : 1;
 }

@@ -20,8 +20,6 @@
 namespace ombrel::engine {
 namespace {
 
-constexpr int kBookmarkArea = kCursorBookmarkArea;
-
 [[noreturn]] void Fail(const std::string& message) { CursorFail(message); }
 
 }  // namespace
