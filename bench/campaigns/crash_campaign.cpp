@@ -7,6 +7,7 @@
 // before the kill are missing.
 //
 // usage: bench_crash FOLDER ROUNDS [SEED] [TASKS]
+#include <poll.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "campaign_support.h"
 
@@ -39,6 +41,31 @@ struct Posted {
   int count;
   int64_t atMs;
 };
+
+// Reads the writer's reports until untilMs (monotonic), or with -1 until the
+// pipe is closed.
+void Drain(int fd, std::vector<Posted>& reports, int64_t untilMs) {
+  for (;;) {
+    int timeout = -1;
+    if (untilMs >= 0) {
+      const int64_t left = untilMs - NowMs();
+      if (left <= 0) return;
+      timeout = static_cast<int>(left);
+    }
+    pollfd poll_fd{fd, POLLIN, 0};
+    if (poll(&poll_fd, 1, timeout) <= 0) continue;
+    Posted value{};
+    const ssize_t n = read(fd, &value, sizeof value);
+    if (n == sizeof value) {
+      reports.push_back(value);
+    } else if (n <= 0) {
+      if (untilMs < 0) return;
+      // The writer ended early: wait out the time without busy looping.
+      usleep(static_cast<useconds_t>(std::max<int64_t>(0, untilMs - NowMs()) * 1000));
+      return;
+    }
+  }
+}
 
 // Appends tasks without end; each posted count goes to the pipe with the
 // moment its Post returned.
@@ -119,13 +146,16 @@ int main(int argc, char** argv) {
     }
     close(fds[1]);
     // Between 0.02 and 4.5 seconds, so that many rounds have tasks posted
-    // more than two seconds before the kill.
-    usleep(static_cast<useconds_t>(20000 + random() % 4480000));
+    // more than two seconds before the kill. The pipe is drained meanwhile:
+    // a full pipe would block the writer and stop its posts.
+    std::vector<Posted> reports;
+    const int64_t killAtMs = NowMs() + 20 + static_cast<int64_t>(random() % 4480);
+    Drain(fds[0], reports, killAtMs);
     kill(writer, SIGKILL);
     const int64_t killedAtMs = NowMs();
+    Drain(fds[0], reports, -1);
     int posted = 0, postedOld = 0;
-    Posted value{};
-    while (read(fds[0], &value, sizeof value) == sizeof value) {
+    for (const Posted& value : reports) {
       posted = value.count;
       if (value.atMs <= killedAtMs - 2000) postedOld = value.count;
     }
