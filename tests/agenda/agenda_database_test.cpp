@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "agenda/agenda_codes.h"
 #include "agenda/cursor_agenda.h"
+#include "agenda/task_codes.h"
 #include "agenda_fixture.h"
 #include "app/clock.h"
 
@@ -173,16 +173,13 @@ TEST_F(AgendaDatabaseTest, AlarmCursorSeesTodaysTasksAtTheMomentOfTheWalk) {
   app::Clock::Reset();
 }
 
-TEST(AgendaCodesTest, AlarmLeadPositionsAndStoredValues) {
-  EXPECT_EQ(AgendaCodes::AlarmLeadPosition(-1), 0);
-  EXPECT_EQ(AgendaCodes::AlarmLeadPosition(0), 1);
-  EXPECT_EQ(AgendaCodes::AlarmLeadPosition(45), 11);
-  EXPECT_EQ(AgendaCodes::AlarmLeadPosition(7), 0);  // not in the list: "Aucune"
-  EXPECT_EQ(AgendaCodes::AlarmLeadValue(0), -1);
-  EXPECT_EQ(AgendaCodes::AlarmLeadValue(17), 360);
-  EXPECT_EQ(AgendaCodes::Repetitions()[18].code, 30);
-  EXPECT_TRUE(AgendaCodes::IsTimeStep(1360));
-  EXPECT_FALSE(AgendaCodes::IsDayStep(1005));
+TEST(TaskCodesTest, AlarmLeadsAndRepetitionsHoldTheStoredValues) {
+  EXPECT_EQ(kAlarmLeads[1].value, 0);  // "A l'heure"
+  EXPECT_EQ(kAlarmLeads[11].value, 45);
+  EXPECT_EQ(kAlarmLeads[17].value, 360);
+  EXPECT_EQ(kRepetitions[18].value, 30);   // "Tous les mois"
+  EXPECT_EQ(kRepetitions[10].value, 1360);  // a time step
+  EXPECT_GT(kRepetitions[1].value, kFirstTimeStepCode);
 }
 
 TEST_F(AgendaDatabaseTest, CursorAgendaWritesWhatTheEditorAndTheAlarmsAsk) {
