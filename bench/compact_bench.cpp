@@ -13,6 +13,7 @@
 #include "engine/access/field.h"
 #include "engine/access/vela_database.h"
 #include "engine/access/vela_table.h"
+#include "bench_tables.h"
 
 namespace {
 
@@ -28,15 +29,7 @@ void CreateAgenda(const std::string& file, int tasks) {
   TVelaTable table;
   table.SetDatabaseName("BASE");
   table.SetTableName("TACHE");
-  table.FieldDefs().Add("id", ftAutoInc);
-  table.FieldDefs().Add("quand", ftDateTime);
-  table.FieldDefs().Add("heure", ftDateTime);
-  table.FieldDefs().Add("texte", ftString, 100);
-  table.FieldDefs().Add("couleur", ftInteger);
-  table.FieldDefs().Add("alarme", ftInteger);
-  table.FieldDefs().Add("termine", ftInteger);
-  table.FieldDefs().Add("prog_id", ftInteger);
-  table.CreateIndexDefs = {{"ind_heure_texte", "heure;texte", "", "", 0}};
+  ombrel::bench::DefineTaskTable(table);
   table.CreateTable();
   table.Open();
   for (int i = 0; i < tasks; ++i) {

@@ -25,6 +25,7 @@
 #include "engine/access/vela_database.h"
 #include "engine/access/vela_table.h"
 #include "engine/table/vela_data_manager.h"
+#include "bench_tables.h"
 
 namespace {
 
@@ -79,15 +80,7 @@ int main() {
     TVelaTable table;
     table.SetDatabaseName("CLD");
     table.SetTableName("TACHE");
-    table.FieldDefs().Add("id", ftAutoInc);
-    table.FieldDefs().Add("quand", ftDateTime);
-    table.FieldDefs().Add("heure", ftDateTime);
-    table.FieldDefs().Add("texte", ftString, 100);
-    table.FieldDefs().Add("couleur", ftInteger);
-    table.FieldDefs().Add("alarme", ftInteger);
-    table.FieldDefs().Add("termine", ftInteger);
-    table.FieldDefs().Add("prog_id", ftInteger);
-    table.CreateIndexDefs = {{"ind_heure_texte", "heure;texte", "", "", 0}};
+    ombrel::bench::DefineTaskTable(table);
     table.CreateTable();
     table.SetIndexName("ind_heure_texte");
     table.CacheSize = kRecords + kAppends;  // the whole table in the record cache, as the agenda's tables are
@@ -98,8 +91,7 @@ int main() {
     storage.SetAutoFlush(false);
     const TRecordLayout& layout = storage.Layout();
     auto put = [&](std::vector<char>& rec, int field, const void* value, size_t size) {
-      std::memcpy(rec.data() + layout.fieldOffsets[static_cast<size_t>(field)], value, size);
-      rec[static_cast<size_t>(layout.nullMapOffset + field / 8)] &= static_cast<char>(~(1 << (field % 8)));
+      ombrel::bench::PutStoredField(layout, rec, field, value, size);
     };
     for (int i = 0; i < kRecords; ++i) {
       std::vector<char> rec = storage.NewRecordBuffer();

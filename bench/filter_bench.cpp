@@ -24,6 +24,7 @@
 #include "engine/access/vela_database.h"
 #include "engine/access/vela_table.h"
 #include "engine/table/vela_data_manager.h"
+#include "bench_tables.h"
 
 namespace {
 
@@ -82,8 +83,7 @@ int main() {
     storage.SetAutoFlush(false);
     const TRecordLayout& layout = storage.Layout();
     auto put = [&](std::vector<char>& rec, int field, const void* value, size_t size) {
-      std::memcpy(rec.data() + layout.fieldOffsets[static_cast<size_t>(field)], value, size);
-      rec[static_cast<size_t>(layout.nullMapOffset + field / 8)] &= static_cast<char>(~(1 << (field % 8)));
+      ombrel::bench::PutStoredField(layout, rec, field, value, size);
     };
     for (int i = 0; i < kRecords; ++i) {
       std::vector<char> rec = storage.NewRecordBuffer();

@@ -9,6 +9,7 @@
 #include "engine/access/vela_database.h"
 #include "engine/access/vela_table.h"
 #include "engine/table/index_header.h"
+#include "bench_tables.h"
 
 namespace ombrel::campaign {
 
@@ -39,16 +40,7 @@ inline void CreateAgenda(const std::string& file, int tasks) {
   }
   table.Close();
   table.SetTableName("TACHE");
-  table.FieldDefs().Clear();
-  table.FieldDefs().Add("id", ftAutoInc);
-  table.FieldDefs().Add("quand", ftDateTime);
-  table.FieldDefs().Add("heure", ftDateTime);
-  table.FieldDefs().Add("texte", ftString, 100);
-  table.FieldDefs().Add("couleur", ftInteger);
-  table.FieldDefs().Add("alarme", ftInteger);
-  table.FieldDefs().Add("termine", ftInteger);
-  table.FieldDefs().Add("prog_id", ftInteger);
-  table.CreateIndexDefs = {{"ind_heure_texte", "heure;texte", "", "", 0}};
+  ombrel::bench::DefineTaskTable(table);
   table.CreateTable();
   table.Open();
   for (int i = 0; i < tasks; ++i) {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "engine/access/vela_table.h"
+#include "engine/table/index_header.h"
+#include "engine/table/vela_data_manager.h"
+
+namespace ombrel::bench {
+
+// The agenda's task table (fields and the "ind_heure_texte" index) as the
+// benchmarks and campaigns create it through the cursor.
+inline void DefineTaskTable(engine::TVelaTable& table) {
+  using namespace engine;
+  table.FieldDefs().Clear();
+  table.FieldDefs().Add("id", ftAutoInc);
+  table.FieldDefs().Add("quand", ftDateTime);
+  table.FieldDefs().Add("heure", ftDateTime);
+  table.FieldDefs().Add("texte", ftString, 100);
+  table.FieldDefs().Add("couleur", ftInteger);
+  table.FieldDefs().Add("alarme", ftInteger);
+  table.FieldDefs().Add("termine", ftInteger);
+  table.FieldDefs().Add("prog_id", ftInteger);
+  table.CreateIndexDefs = {{"ind_heure_texte", "heure;texte", "", "", 0}};
+}
+
+// Copies a field's stored value into a record image of table storage and
+// clears the field's NULL bit; used to fill large tables without the cursor.
+inline void PutStoredField(const engine::TRecordLayout& layout, std::vector<char>& record, int field,
+                           const void* value, size_t size) {
+  std::memcpy(record.data() + layout.fieldOffsets[static_cast<size_t>(field)], value, size);
+  record[static_cast<size_t>(layout.nullMapOffset + field / 8)] &= static_cast<char>(~(1 << (field % 8)));
+}
+
+}  // namespace ombrel::bench
