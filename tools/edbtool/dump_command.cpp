@@ -57,20 +57,12 @@ std::string Hex(const char* bytes, size_t size) {
   return text;
 }
 
-// Day 1 = 1 January of year 1 (proleptic Gregorian).
+// Day 1 = 1 January of year 1. REQUIRES: 1 <= day <= kLastDay.
 std::string DateText(int64_t day) {
-  int64_t z = day - 1 - 719162 + 719468;  // days since 1 March of year 0
-  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  int64_t doe = z - era * 146097;
-  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  int64_t mp = (5 * doy + 2) / 153;
-  int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  char text[80];
-  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(y), static_cast<long long>(m),
-                static_cast<long long>(d));
+  int year = 0, month = 0, dayOfMonth = 0;
+  engine::DateCodec::DecodeDate(engine::DateCodec::FromDateField(static_cast<int32_t>(day)), year, month, dayOfMonth);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, dayOfMonth);
   return text;
 }
 
