@@ -26,13 +26,21 @@ TAbstractFile* TDiskPlainFileSystem::FindOpen(const std::string& name) const {
   return nullptr;
 }
 
-TDiskFile* TDiskPlainFileSystem::NewFile(const std::string& name, bool readOnly, bool exclusive, bool temporary) {
-  auto file = std::make_unique<TDiskFile>(this, name, path_ + name);
-  file->SetReadOnly(readOnly);
-  file->SetExclusive(exclusive);
-  file->SetTemporary(temporary);
-  files_.push_back(std::move(file));
-  return static_cast<TDiskFile*>(files_.back().get());
+TDiskFile* TDiskPlainFileSystem::OpenNewFile(const std::string& name, bool create, bool readOnly, bool exclusive,
+                                              bool temporary) {
+  auto owned = std::make_unique<TDiskFile>(this, name, path_ + name);
+  owned->SetReadOnly(readOnly);
+  owned->SetExclusive(exclusive);
+  owned->SetTemporary(temporary);
+  files_.push_back(std::move(owned));
+  auto* file = static_cast<TDiskFile*>(files_.back().get());
+  try {
+    file->Open(create);
+  } catch (...) {
+    Discard(file);
+    throw;
+  }
+  return file;
 }
 
 void TDiskPlainFileSystem::Discard(TAbstractFile* file) {
@@ -43,14 +51,7 @@ void TDiskPlainFileSystem::Discard(TAbstractFile* file) {
 TAbstractFile* TDiskPlainFileSystem::OpenFile(const std::string& name, bool create, bool readOnly, bool exclusive) {
   if (FindOpen(name) != nullptr)
     throw EngineError("TDiskPlainFileSystem.OpenFile - File \"" + path_ + name + "\" is already open.");
-  TDiskFile* file = NewFile(name, readOnly, exclusive, false);
-  try {
-    file->Open(create);
-  } catch (...) {
-    Discard(file);
-    throw;
-  }
-  return file;
+  return OpenNewFile(name, create, readOnly, exclusive, false);
 }
 
 void TDiskPlainFileSystem::CloseFile(TAbstractFile* file) {

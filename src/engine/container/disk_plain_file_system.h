@@ -23,7 +23,9 @@ class TDiskPlainFileSystem : public TAbstractPlainFileSystem {
 
  protected:
   TAbstractFile* FindOpen(const std::string& name) const;
-  TDiskFile* NewFile(const std::string& name, bool readOnly, bool exclusive, bool temporary);
+  // Registers a new file object and opens it; a failed open unregisters it
+  // and the error goes on.
+  TDiskFile* OpenNewFile(const std::string& name, bool create, bool readOnly, bool exclusive, bool temporary);
   void Discard(TAbstractFile* file);
 };
 

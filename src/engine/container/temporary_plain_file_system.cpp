@@ -9,14 +9,7 @@ TAbstractFile* TTemporaryPlainFileSystem::OpenFile(const std::string& name, bool
     open->SetPosition(0);
     return open;
   }
-  TDiskFile* file = NewFile(name, readOnly, exclusive, true);
-  try {
-    file->Open(create);
-  } catch (...) {
-    Discard(file);
-    throw;
-  }
-  return file;
+  return OpenNewFile(name, create, readOnly, exclusive, true);
 }
 
 bool TTemporaryPlainFileSystem::DeleteFile(const std::string& name) {
