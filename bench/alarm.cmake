@@ -1,4 +1,4 @@
-# One alarm pass over an in-memory agenda against a plain loop over the same
+# One alarm pass over a Jours.edb through the cursors against a plain loop over the same
 # records testing the same predicate.
 find_package(Qt6 COMPONENTS Widgets QUIET)
 if(Qt6_FOUND)

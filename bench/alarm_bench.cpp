@@ -1,17 +1,24 @@
-// One alarm pass (the walk that finds the due tasks) over in-memory agendas of
-// 10,000 and 100,000 tasks, 50 of them due today with an alarm, against a
-// plain C++ loop over the same records testing the same predicate, in the
-// same run. Prints both times and the ratio (aim: at most 3). The agenda in
-// memory keeps each day apart, so this measures the pass's own cost; the
-// figure that counts is the one over the table cursors.
+// One alarm pass (the walk that finds the due tasks) over a Jours.edb of
+// 10,000 and 100,000 tasks, 50 of them due today with an alarm, read through
+// the main window's cursors, against a plain C++ loop over the same records
+// (in memory) testing the same predicate, in the same run. Prints both times
+// and the ratio (aim: at most 3), for the usual pass (TACHE unchanged since
+// the previous one) and for a pass right after a task was changed, which
+// reads TACHE's day index again.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <filesystem>
 #include <vector>
 
+#include "agenda/agenda_database.h"
 #include "agenda/alarm_scan.h"
-#include "agenda/memory_agenda.h"
+#include "agenda/cursor_agenda.h"
+#include "agenda_file.h"
 #include "app/legend.h"
 
 namespace {
@@ -46,9 +53,10 @@ std::vector<agenda::TaskRow> PlainLoop(const std::vector<agenda::TaskRow>& rows)
 }
 
 template <typename Pass>
-double MedianMicroseconds(Pass pass, size_t& found) {
+double MedianMicroseconds(Pass pass, size_t& found, const std::function<void()>& beforeEach = {}) {
   std::vector<double> times;
   for (int round = 0; round < kRounds; ++round) {
+    if (beforeEach) beforeEach();
     const auto start = std::chrono::steady_clock::now();
     found = pass();
     times.push_back(
@@ -61,17 +69,36 @@ double MedianMicroseconds(Pass pass, size_t& found) {
 }  // namespace
 
 int main() {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("ombrel_alarm_bench_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
   for (int count : {10000, 100000}) {
     const std::vector<agenda::TaskRow> rows = Records(count);
-    agenda::MemoryAgenda store;
-    for (const agenda::TaskRow& row : rows) store.AddTask(row);
-    size_t foundPass = 0, foundLoop = 0;
-    const double pass = MedianMicroseconds(
-        [&store] { return agenda::DueAlarmTasks(store, kToday, kNowMs, {}).size(); }, foundPass);
+    const std::string path = (folder / ("Jours" + std::to_string(count) + ".edb")).string();
+    bench::WriteAgendaFile(path, {}, rows);
+    agenda::AgendaDatabase database;
+    database.DataBase().SetDatabaseFileName(path);
+    database.DataBase().Open();
+    database.OpenTables();
+    agenda::CursorAgenda store(database);
+    auto pass = [&store] { return agenda::DueAlarmTasks(store, kToday, kNowMs, {}).size(); };
+    // A change to a task of another day, as the user makes between passes.
+    agenda::TaskRow changed = *store.TaskById(2);
+    auto changeATask = [&] {
+      changed.texte = changed.texte == QStringLiteral("a") ? QStringLiteral("b") : QStringLiteral("a");
+      store.UpdateTask(changed);
+    };
+    size_t foundPass = 0, foundChanged = 0, foundLoop = 0;
+    pass();
+    const double steady = MedianMicroseconds(pass, foundPass);
+    const double afterChange = MedianMicroseconds(pass, foundChanged, changeATask);
     const double loop = MedianMicroseconds([&rows] { return PlainLoop(rows).size(); }, foundLoop);
-    std::printf("%6d tasks: alarm pass %8.1f us (%zu due), plain loop %8.1f us (%zu due), ratio %.2f\n",
-                count, pass, foundPass, loop, foundLoop, pass / loop);
+    std::printf("%6d tasks: alarm pass %8.1f us (%zu due), plain loop %8.1f us (%zu due), ratio %.2f\n", count,
+                steady, foundPass, loop, foundLoop, steady / loop);
+    std::printf("%6d tasks: alarm pass after a change %8.1f us (%zu due), ratio %.2f\n", count, afterChange,
+                foundChanged, afterChange / loop);
+    database.Close();
   }
-  std::printf("(in-memory store: redo the measurement on the cursor-backed store)\n");
+  std::filesystem::remove_all(folder);
   return 0;
 }

@@ -1,15 +1,20 @@
 // Fill and paint of the month grid and refresh of the day panel (offscreen)
-// on an in-memory agenda of 100,000 tasks (about ten a day), against the same
-// widgets on an empty agenda, in the same run. Prints both times and the
-// ratio (aim: at most 3).
+// on a Jours.edb of 100,000 tasks (about ten a day) read through the main
+// window's cursors, against the same widgets on a Jours.edb whose TACHE is
+// empty, in the same run. Prints both times and the ratio (aim: at most 3).
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
-#include "agenda/memory_agenda.h"
+#include "agenda/agenda_database.h"
+#include "agenda/cursor_agenda.h"
+#include "agenda_file.h"
 #include "app/legend.h"
 #include "app/process_state.h"
 #include "mainwindow/day_panel.h"
@@ -22,19 +27,33 @@ using namespace ombrel;
 constexpr int kTasks = 100000;
 constexpr int kRounds = 15;
 
-agenda::MemoryAgenda LargeAgenda(app::DateValue first) {
-  agenda::MemoryAgenda agenda;
+using Days = std::vector<std::pair<app::DateValue, agenda::DayRecord>>;
+
+void WriteLargeAgenda(const std::string& path, app::DateValue first) {
+  Days days;
+  std::vector<agenda::TaskRow> tasks;
   for (int n = 0; n < kTasks; ++n) {
     const app::DateValue day = first + n / 10;
-    if (n % 10 == 0) agenda.SetDay(day, {QStringLiteral("Saint du jour"), n % 70 == 0 ? 1 : 0});
-    agenda.AddTask({0, day, (480 + 50 * (n % 10)) / 1440.0, QStringLiteral("Tâche numéro %1").arg(n),
-                    app::kLegendColours[n % 20], n % 3 == 0 ? 10 : -1, n % 4 == 0 ? 1 : 0, 0});
+    if (n % 10 == 0) days.push_back({day, {QStringLiteral("Saint du jour"), n % 70 == 0 ? 1 : 0}});
+    tasks.push_back({0, day, (480 + 50 * (n % 10)) / 1440.0, QStringLiteral("Tâche numéro %1").arg(n),
+                     app::kLegendColours[n % 20], n % 3 == 0 ? 10 : -1, n % 4 == 0 ? 1 : 0, 0});
   }
-  return agenda;
+  bench::WriteAgendaFile(path, days, tasks);
 }
 
-// Median milliseconds of one month shown: fill, paint, day panel refresh.
-double MonthMs(agenda::AgendaReader& agenda, app::DateValue month) {
+struct MonthTimes {
+  double first = 0;   // the first month after opening: reads the whole of TACHE once
+  double median = 0;  // the months after it
+};
+
+// Milliseconds of one month shown: fill, paint, day panel refresh, the agenda
+// read through the cursors of an open Jours.edb at path.
+MonthTimes MonthMs(const std::string& path, app::DateValue month) {
+  agenda::AgendaDatabase database;
+  database.DataBase().SetDatabaseFileName(path);
+  database.DataBase().Open();
+  database.OpenTables();
+  agenda::CursorAgenda agenda(database);
   app::DateValue selected = month;
   QCalendarWidget calendar;
   mainwindow::TPlanningGrid grid(agenda, selected, calendar);
@@ -53,8 +72,9 @@ double MonthMs(agenda::AgendaReader& agenda, app::DateValue month) {
     panel.Refresh(selected);
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
+  const double firstMonth = times.front();
   std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return {firstMonth, times[times.size() / 2]};
 }
 
 }  // namespace
@@ -64,15 +84,24 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   app::CurrentSettings() = app::DefaultSettings(QStringLiteral("/nulle/part/"));
   app::CurrentSettings().modeTransparenceCases = 3;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("ombrel_ui_bench_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string emptyPath = (folder / "Vide.edb").string();
+  const std::string largePath = (folder / "Jours.edb").string();
   const app::DateValue first = app::EncodeDate(2000, 1, 1);
-  agenda::MemoryAgenda empty;
-  agenda::MemoryAgenda large = LargeAgenda(first);
+  bench::WriteAgendaFile(emptyPath, {}, {});
+  WriteLargeAgenda(largePath, first);
   const app::DateValue month = app::EncodeDate(2010, 3, 15);
-  MonthMs(empty, month);  // warm up fonts and caches
-  const double emptyMs = MonthMs(empty, month);
-  const double largeMs = MonthMs(large, month);
-  std::printf("month grid + day panel, empty agenda:     %8.2f ms\n", emptyMs);
-  std::printf("month grid + day panel, %d tasks: %8.2f ms\n", kTasks, largeMs);
-  std::printf("ratio: %.2f (target <= 3)\n", largeMs / emptyMs);
+  MonthMs(emptyPath, month);  // warm up fonts and caches
+  const MonthTimes empty = MonthMs(emptyPath, month);
+  const MonthTimes large = MonthMs(largePath, month);
+  std::printf("month grid + day panel, empty TACHE:          %8.2f ms (first month %.2f ms)\n", empty.median,
+              empty.first);
+  std::printf("month grid + day panel, %d tasks in TACHE: %8.2f ms (first month %.2f ms)\n", kTasks,
+              large.median, large.first);
+  std::printf("ratio: %.2f (target <= 3); first months: %.2f\n", large.median / empty.median,
+              large.first / empty.first);
+  std::filesystem::remove_all(folder);
   return 0;
 }

@@ -54,6 +54,7 @@ void AgendaDatabase::InitCursor(TVelaTable& table, const char* tableName) {
 }
 
 void AgendaDatabase::OpenTables() {
+  ++m_openGeneration;
   m_tableJour.Open();
   m_tableJour.SetIndexName(AgendaSchema::kIndQuand);
   m_tableTache.Open();
@@ -68,6 +69,7 @@ void AgendaDatabase::OpenTables() {
 }
 
 void AgendaDatabase::Close() {
+  ++m_openGeneration;
   m_tableTacheAlarmeBis.Close();
   m_tableTacheAlarme.Close();
   m_tableTache.Close();

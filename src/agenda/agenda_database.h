@@ -47,6 +47,9 @@ class AgendaDatabase {
   // Closes the four cursors, then the database.
   void Close();
   bool TablesOpen() const;
+  // Moves at every OpenTables and Close: what was read from the tables
+  // before may belong to another file now.
+  int openGeneration() const { return m_openGeneration; }
 
   // tableTache's filter switch: Close, Filtered := value, Open.
   void SetTacheFiltered(bool filtered);
@@ -75,6 +78,7 @@ class AgendaDatabase {
   engine::TVelaTable m_tableTacheAlarmeBis;
   app::DateValue m_selectedDate = 0;
   int m_seriesFilter = 0;
+  int m_openGeneration = 0;
 };
 
 }  // namespace ombrel::agenda

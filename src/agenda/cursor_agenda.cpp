@@ -57,27 +57,17 @@ std::optional<DayRecord> CursorAgenda::Day(app::DateValue day) {
 }
 
 std::vector<TaskRow> CursorAgenda::TasksOf(app::DateValue day) {
-  std::vector<TaskRow> rows;
-  TVelaTable& tache = m_database.tableTache();
-  if (!tache.Active()) return rows;
-  const app::DateValue selected = m_database.selectedDate();
-  const int series = m_database.seriesFilter();
-  m_database.SetSelectedDate(day);
-  m_database.SetSeriesFilter(0);
-  auto restore = [&] {
-    m_database.SetSelectedDate(selected);
-    m_database.SetSeriesFilter(series);
-  };
-  try {
-    tache.Refresh();
-    for (tache.First(); !tache.Eof(); tache.Next()) rows.push_back(ReadTask(tache));
-  } catch (...) {
-    restore();
-    throw;
+  TVelaDataManager* storage = OpenTacheStorage();
+  return storage != nullptr ? m_days.TasksOf(*storage, day) : std::vector<TaskRow>{};
+}
+
+TVelaDataManager* CursorAgenda::OpenTacheStorage() {
+  if (m_generation != m_database.openGeneration()) {
+    m_days.Forget();
+    m_generation = m_database.openGeneration();
   }
-  restore();
-  tache.Refresh();
-  return rows;
+  TVelaTable& tache = m_database.tableTache();
+  return tache.Active() ? tache.DataManager() : nullptr;
 }
 
 int CursorAgenda::AppendTask(TaskRow task) {
@@ -146,13 +136,8 @@ std::vector<TaskRow> CursorAgenda::TasksOfSeriesFrom(int progId, app::DateValue 
 
 std::vector<TaskRow> CursorAgenda::AlarmTasks(app::DateValue today) {
   std::vector<TaskRow> rows;
-  TVelaTable& alarme = m_database.tableTacheAlarme();
-  if (!alarme.Active()) return rows;
-  alarme.Refresh();
-  for (alarme.First(); !alarme.Eof(); alarme.Next()) {
-    TaskRow row = ReadTask(alarme);
+  for (TaskRow& row : TasksOf(today))
     if (AgendaDatabase::AlarmAccepts(row.quand, row.alarme, row.termine, today)) rows.push_back(std::move(row));
-  }
   return rows;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "agenda/agenda_store.h"
+#include "agenda/task_day_index.h"
 
 namespace ombrel::engine {
+class TVelaDataManager;
 class TVelaTable;
 }
 
@@ -11,9 +13,11 @@ namespace ombrel::agenda {
 class AgendaDatabase;
 
 // The agenda as the windows read it, over the main window's cursors: a day
-// is located in tableJour by quand; the tasks of a day are tableTache's
-// rows under the day filter for that day, walked from the first one. The
-// selected date and series filter are given back afterwards. Writes go
+// is located in tableJour by quand; the tasks of a day are the rows
+// tableTache's day filter passes for that day, in its index order, read
+// through a day index of TACHE (TaskDayIndex) so that neither tableTache nor
+// tableTacheAlarme moves and no day costs a walk of the whole table; the
+// alarm tasks are today's rows that the alarm filter passes. Writes go
 // through tableTache (appends) and tableTacheAlarmeBis (changes by id, the
 // unfiltered cursor); the other cursors see them at their next Refresh.
 // Every write reaches the file before the call returns: the table storage
@@ -39,8 +43,12 @@ class CursorAgenda : public AgendaStore {
   bool LocateTask(int id);
   // Writes TACHE's pending changes to the database file.
   void FlushTache();
+  // TACHE's table storage while tableTache is open, else nullptr.
+  engine::TVelaDataManager* OpenTacheStorage();
 
   AgendaDatabase& m_database;
+  TaskDayIndex m_days;
+  int m_generation = -1;
 };
 
 }  // namespace ombrel::agenda

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 
 #include "agenda/cursor_agenda.h"
@@ -211,6 +212,56 @@ TEST_F(AgendaDatabaseTest, CursorAgendaWritesWhatTheEditorAndTheAlarmsAsk) {
   EXPECT_FALSE(reader.ClearTask(999));
   EXPECT_FALSE(reader.TaskById(999).has_value());
   app::Clock::SetSource(nullptr);
+}
+
+// The day index must give exactly what tableTache's day filter passes, in
+// its order, also after changes made through another cursor and after the
+// tables were closed and opened again.
+TEST_F(AgendaDatabaseTest, TasksOfADayAgreeWithTheDayFilterAcrossChangesAndReopening) {
+  std::mt19937 random(11);
+  TVelaTable& tache = database.tableTache();
+  for (int n = 0; n < 300; ++n) {
+    tache.Append();
+    tache.FieldByName("quand").SetAsDateTime(kDay + static_cast<int>(random() % 6));
+    if (random() % 4 != 0) tache.FieldByName("heure").SetAsDateTime(static_cast<double>(random() % 8) / 24);
+    tache.FieldByName("texte").SetAsString(std::string(1, static_cast<char>('a' + random() % 5)));
+    tache.FieldByName("prog_id").SetAsInteger(n + 1);
+    tache.Post();
+  }
+  auto filteredIds = [&](app::DateValue day) {
+    database.SetSelectedDate(day);
+    tache.Refresh();
+    std::vector<int> ids;
+    for (tache.First(); !tache.Eof(); tache.Next()) ids.push_back(tache.FieldByName("id").AsInteger());
+    return ids;
+  };
+  auto indexIds = [&](app::DateValue day) {
+    std::vector<int> ids;
+    for (const TaskRow& row : reader.TasksOf(day)) ids.push_back(row.id);
+    return ids;
+  };
+  auto expectAgreement = [&](const char* when) {
+    for (int d = -1; d < 7; ++d) EXPECT_EQ(indexIds(kDay + d), filteredIds(kDay + d)) << when << ", day " << d;
+  };
+  expectAgreement("after the appends");
+
+  TVelaTable& bis = database.tableTacheAlarmeBis();
+  for (int id : {3, 150, 299}) {
+    ASSERT_TRUE(bis.Locate("id", {engine::TVariant{static_cast<int32_t>(id)}}, 0));
+    bis.Edit();
+    bis.FieldByName("quand").SetAsDateTime(kDay + 5);
+    bis.FieldByName("texte").SetAsString("0 en tête");
+    bis.Post();
+  }
+  expectAgreement("after changes through another cursor");
+  ASSERT_TRUE(bis.Locate("id", {engine::TVariant{int32_t{42}}}, 0));
+  bis.Delete();
+  expectAgreement("after a deletion");
+
+  database.Close();
+  EXPECT_TRUE(reader.TasksOf(kDay).empty());
+  fixture.Reopen();
+  expectAgreement("after reopening");
 }
 
 TEST_F(AgendaDatabaseTest, TaskWrittenByTheCursorAgendaIsInTheFileAtOnce) {

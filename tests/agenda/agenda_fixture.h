@@ -21,8 +21,7 @@ class AgendaFixture {
   AgendaFixture() {
     CreateEmptyDatabase(DatabasePath().toStdString());
     database.DataBase().SetDatabaseFileName(DatabasePath().toStdString());
-    database.DataBase().Open();
-    database.OpenTables();
+    Reopen();
   }
 
   static void CreateEmptyDatabase(const std::string& path) {
@@ -59,6 +58,12 @@ class AgendaFixture {
     table.FieldByName("prog_id").SetAsInteger(progId == 0 ? id : progId);
     table.Post();
     return id;
+  }
+
+  // Opens the database and its four cursors again after a Close.
+  void Reopen() {
+    database.DataBase().Open();
+    database.OpenTables();
   }
 
   ombrel::test::TempDir folder;

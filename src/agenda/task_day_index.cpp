@@ -1,0 +1,101 @@
+#include "agenda/task_day_index.h"
+
+#include "agenda/agenda_schema.h"
+#include "agenda/agenda_text.h"
+#include "engine/access/date_codec.h"
+#include "engine/access/table_search.h"
+#include "engine/table/vela_data_manager.h"
+
+namespace ombrel::agenda {
+
+using namespace ombrel::engine;
+
+namespace {
+
+// TACHE's field numbers as the stored record images number them.
+struct TaskFieldNumbers {
+  explicit TaskFieldNumbers(const TTableSearchFields& fields)
+      : id(fields.FieldNo("id")),
+        quand(fields.FieldNo("quand")),
+        heure(fields.FieldNo("heure")),
+        texte(fields.FieldNo("texte")),
+        couleur(fields.FieldNo("couleur")),
+        alarme(fields.FieldNo("alarme")),
+        termine(fields.FieldNo("termine")),
+        progId(fields.FieldNo("prog_id")) {}
+  int id, quand, heure, texte, couleur, alarme, termine, progId;
+};
+
+// One stored TACHE record read field by field; NULL values read as the
+// cursor's fields read them (0, empty text).
+class StoredTask {
+ public:
+  StoredTask(TVelaDataManager& storage, int32_t r) : m_record(storage, storage.GetRecord(r), r) {}
+
+  int64_t Integer(int fieldNo) const {
+    TSearchValue value;
+    return m_record.GetValue(fieldNo, value) ? value.integer : 0;
+  }
+  double DateTime(int fieldNo) const {
+    TSearchValue value;
+    return m_record.GetValue(fieldNo, value) ? DateCodec::FromDateTimeField(value.number) : 0.0;
+  }
+  std::string Text(int fieldNo) const {
+    TSearchValue value;
+    return m_record.GetValue(fieldNo, value) ? value.text : std::string();
+  }
+
+  TaskRow Row(const TaskFieldNumbers& field) const {
+    TaskRow row;
+    row.id = static_cast<int>(Integer(field.id));
+    row.quand = DateTime(field.quand);
+    row.heure = DateTime(field.heure);
+    row.texte = FromStoredText(Text(field.texte));
+    row.couleur = static_cast<app::ColourValue>(Integer(field.couleur));
+    row.alarme = static_cast<int>(Integer(field.alarme));
+    row.termine = static_cast<int>(Integer(field.termine));
+    row.prog_id = static_cast<int>(Integer(field.progId));
+    return row;
+  }
+
+ private:
+  TTableSearchRecord m_record;
+};
+
+}  // namespace
+
+std::vector<TaskRow> TaskDayIndex::TasksOf(TVelaDataManager& storage, app::DateValue day) {
+  RefreshFor(storage);
+  std::vector<TaskRow> rows;
+  auto found = m_recordsByDay.find(day);
+  if (found == m_recordsByDay.end()) return rows;
+  rows.reserve(found->second.size());
+  const TaskFieldNumbers fields{TTableSearchFields(storage)};
+  for (int32_t r : found->second) rows.push_back(StoredTask(storage, r).Row(fields));
+  return rows;
+}
+
+void TaskDayIndex::RefreshFor(TVelaDataManager& storage) {
+  if (m_storage == &storage && m_changeCounter == storage.Header().changeCounter &&
+      m_recordCount == storage.RecordCount())
+    return;
+  Rebuild(storage);
+  m_storage = &storage;
+  m_changeCounter = storage.Header().changeCounter;
+  m_recordCount = storage.RecordCount();
+}
+
+void TaskDayIndex::Rebuild(TVelaDataManager& storage) {
+  m_recordsByDay.clear();
+  const int index = storage.IndexNumber(AgendaSchema::kIndHeureTexte);
+  std::vector<int32_t> order;
+  if (index >= 0) {
+    order = storage.IndexList(index);
+  } else {
+    for (int32_t r = 0; r < storage.RecordCount(); ++r) order.push_back(r);
+  }
+  const int quand = TTableSearchFields(storage).FieldNo("quand");
+  for (int32_t r : order) m_recordsByDay[StoredTask(storage, r).DateTime(quand)].push_back(r);
+}
+
+}  // namespace ombrel::agenda

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "agenda/agenda_reader.h"
+
+namespace ombrel::engine {
+class TVelaDataManager;
+}
+
+namespace ombrel::agenda {
+
+// The tasks of every day of TACHE, read from the table storage in one pass
+// over "ind_heure_texte" and kept until the table changes. It gives the rows
+// the day filter of tableTache would pass, in the same order, without walking
+// the whole table once per day: a month on screen asks for 42 days, and an
+// agenda of decades holds a hundred thousand tasks.
+//
+// The pass is made again whenever the storage object, its change counter or
+// its record count differ from the last pass, or after Forget (the cursors
+// were closed and opened again, possibly on another file).
+class TaskDayIndex {
+ public:
+  // The tasks whose quand is exactly day, in time then text order.
+  // REQUIRES: storage is TACHE's open table storage.
+  std::vector<TaskRow> TasksOf(engine::TVelaDataManager& storage, app::DateValue day);
+  void Forget() { m_storage = nullptr; }
+
+ private:
+  void RefreshFor(engine::TVelaDataManager& storage);
+  void Rebuild(engine::TVelaDataManager& storage);
+
+  const engine::TVelaDataManager* m_storage = nullptr;
+  std::int32_t m_changeCounter = 0;
+  std::int32_t m_recordCount = 0;
+  std::map<double, std::vector<std::int32_t>> m_recordsByDay;  // physical record numbers
+};
+
+}  // namespace ombrel::agenda
