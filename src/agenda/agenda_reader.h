@@ -28,9 +28,9 @@ struct TaskRow {
 };
 
 // What the month grid and the day panel read from the agenda: the day record
-// of a day and the tasks of a day. The data model implements it over its
-// table cursors (Locate on tableJour; the day filter of tableTache walked
-// from its first row); MemoryAgenda implements it in memory.
+// of a day and the tasks of a day. CursorAgenda implements it over the
+// database (Locate on tableJour; the rows tableTache's day filter passes,
+// through a day index of TACHE); MemoryAgenda implements it in memory.
 class AgendaReader {
  public:
   virtual ~AgendaReader() = default;
