@@ -21,7 +21,11 @@ std::vector<int32_t> TLocateCandidates::Collect(const std::vector<TSearchConditi
     if (indexes[k] < 0) continue;
     const TRange range = IndexRange(conditions[k], indexes[k]);
     const auto count = static_cast<size_t>(range.to - range.from);
-    if (count < bestCount) bestCount = count, best = range, chosen_ = k;
+    if (count < bestCount) {
+      bestCount = count;
+      best = range;
+      chosen_ = k;
+    }
     if (Selective(count)) return Entries(best);
   }
   std::vector<int32_t> scanned;
