@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/access/data_source.h"
 #include "engine/access/database_error.h"
 
 namespace ombrel::engine {
@@ -22,6 +23,27 @@ class TDataSet::TempState {
   TDataSet& dataSet_;
   TDataSetState saved_;
 };
+
+TDataSet::~TDataSet() {
+  for (TDataSource* source : std::vector<TDataSource*>(dataSources_)) source->DataSetGone();
+}
+
+// --- Data sources
+
+void TDataSet::RemoveDataSource(TDataSource* source) { std::erase(dataSources_, source); }
+
+void TDataSet::NotifyActiveChanged() {
+  for (TDataSource* source : std::vector<TDataSource*>(dataSources_)) source->NotifyActiveChanged();
+}
+
+void TDataSet::NotifyRecordChanged() {
+  for (TDataSource* source : std::vector<TDataSource*>(dataSources_)) source->NotifyRecordChanged();
+}
+
+void TDataSet::DoAfterScroll() {
+  NotifyRecordChanged();
+  Fire(AfterScroll);
+}
 
 // --- Opening and closing
 
@@ -50,6 +72,7 @@ void TDataSet::OpenDataSet() {
   bof_ = true;
   state_ = dsBrowse;
   modified_ = false;
+  NotifyActiveChanged();
   Fire(AfterOpen);
   if (!IsEmpty()) Fire(AfterScroll);
 }
@@ -58,6 +81,7 @@ void TDataSet::CloseDataSet() {
   Fire(BeforeClose);
   state_ = dsInactive;
   CloseCursor();
+  NotifyActiveChanged();
   Fire(AfterClose);
 }
 
@@ -322,7 +346,7 @@ void TDataSet::First() {
     throw;
   }
   bof_ = true;
-  Fire(AfterScroll);
+  DoAfterScroll();
 }
 
 void TDataSet::Last() {
@@ -338,7 +362,7 @@ void TDataSet::Last() {
     throw;
   }
   eof_ = true;
-  Fire(AfterScroll);
+  DoAfterScroll();
 }
 
 int TDataSet::MoveBy(int distance) {
@@ -369,6 +393,7 @@ int TDataSet::MoveBy(int distance) {
       }
     }
   }
+  if (moved != 0) NotifyRecordChanged();
   Fire(AfterScroll);
   return moved;
 }
@@ -430,7 +455,7 @@ void TDataSet::EndInsertAppend() {
   }
   modified_ = false;
   Fire(AfterInsert);
-  Fire(AfterScroll);
+  DoAfterScroll();
 }
 
 void TDataSet::Insert() {
@@ -473,6 +498,7 @@ void TDataSet::Post() {
   state_ = dsBrowse;
   modified_ = false;
   Resync(0);
+  NotifyRecordChanged();
   Fire(AfterPost);
 }
 
@@ -486,8 +512,9 @@ void TDataSet::Cancel() {
   state_ = dsBrowse;
   modified_ = false;
   Resync(0);
+  if (!scrolls) NotifyRecordChanged();
   Fire(AfterCancel);
-  if (scrolls) Fire(AfterScroll);
+  if (scrolls) DoAfterScroll();
 }
 
 void TDataSet::Delete() {
@@ -505,7 +532,7 @@ void TDataSet::Delete() {
   modified_ = false;
   Resync(0);
   Fire(AfterDelete);
-  Fire(AfterScroll);
+  DoAfterScroll();
 }
 
 void TDataSet::Refresh() {
@@ -513,6 +540,7 @@ void TDataSet::Refresh() {
   UpdateCursorPos();
   InternalRefresh();
   Resync(0);
+  NotifyRecordChanged();
 }
 
 // --- Bookmarks
@@ -532,7 +560,7 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark) {
   Fire(BeforeScroll);
   InternalGotoBookmark(bookmark.data());
   Resync(rmExact | rmCenter);
-  Fire(AfterScroll);
+  DoAfterScroll();
 }
 
 bool TDataSet::BookmarkValid(const TBookmark&) { return false; }

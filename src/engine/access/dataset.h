@@ -12,6 +12,8 @@
 
 namespace ombrel::engine {
 
+class TDataSource;
+
 enum TDataSetState {
   dsInactive,
   dsBrowse,
@@ -64,6 +66,11 @@ using TBookmark = std::vector<std::uint8_t>;  // empty: no bookmark
 //   "Field '<name>' not found"                             (FieldByName, binding)
 //   "Enregistrement non trouvé"                            (exact resync, GotoBookmark)
 // Exceptions of the derived class and of event handlers pass through.
+//
+// Data sources (TDataSource) that follow the dataset hear of its opening
+// and closing (before AfterOpen, before AfterClose) and of every change of
+// its current record: a move that reached a record (before AfterScroll), a
+// post, a cancel, a delete, a refresh and a new record.
 class TDataSet {
  public:
   using TDataSetNotifyEvent = std::function<void(TDataSet&)>;
@@ -71,8 +78,9 @@ class TDataSet {
 
   TDataSet() = default;
   // REQUIRES: a derived class calls Close() in its own destructor, while its
-  // record buffers can still be freed.
-  virtual ~TDataSet() = default;
+  // record buffers can still be freed. Data sources following the dataset
+  // are left without one.
+  virtual ~TDataSet();
   TDataSet(const TDataSet&) = delete;
   TDataSet& operator=(const TDataSet&) = delete;
 
@@ -306,10 +314,18 @@ class TDataSet {
   void Resync(TResyncMode mode);
   void CheckActive() const;
   void DoBeforeScroll() { Fire(BeforeScroll); }
-  void DoAfterScroll() { Fire(AfterScroll); }
+  // Tells the data sources that the current record changed, then AfterScroll.
+  void DoAfterScroll();
+  // Tells the data sources that the current record (or its values) changed.
+  void NotifyRecordChanged();
 
  private:
   class TempState;
+  friend class TDataSource;  // registers itself
+
+  void AddDataSource(TDataSource* source) { dataSources_.push_back(source); }
+  void RemoveDataSource(TDataSource* source);
+  void NotifyActiveChanged();
 
   void OpenDataSet();
   void CloseDataSet();
@@ -356,6 +372,7 @@ class TDataSet {
   TRecordBuffer filterBuffer_ = nullptr;
 
   int disableCount_ = 0;
+  std::vector<TDataSource*> dataSources_;  // sources following this dataset
   bool filtered_ = false;
   std::string filter_;
   TFilterOptions filterOptions_ = 0;

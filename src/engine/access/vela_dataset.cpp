@@ -450,6 +450,7 @@ void TVelaDataset::BuildVisibleList() {
     }
     std::erase_if(visible_, [&](int32_t r) { return !accepted[static_cast<size_t>(r)]; });
   }
+  ApplyMasterLink();
   changeSnapshot_ = dataManager_->Header().changeCounter;
   if (currentId < 0) return;
   if (currentR < count &&

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/access/data_source.h"
 #include "engine/access/dataset.h"
+#include "engine/access/master_link.h"
 #include "engine/access/search_parser.h"
 #include "engine/access/table_search.h"
 #include "engine/access/vela_blob_stream.h"
@@ -136,14 +138,36 @@ class TVelaDataset : public TDataSet {
   // For TVelaBlobStream: a written value closed; sets the NULL bit by size.
   void BlobWritten(TField& field, bool empty);
 
+  // --- Master-detail link (see TMasterLink for when it is active).
+  // While active, the visible list holds only the records whose leading
+  // fields of the current index equal the master's MasterFields: the
+  // expression MasterExpression() is evaluated over the table at every
+  // rebuild, and a change of the master's record rebuilds the list and
+  // re-reads the records (the cursor stays on its record when still
+  // visible, else goes to the following one). A new record takes the
+  // master's values in those index fields. Raises "TVelaDataSet.
+  // SetDataSource - Invalid DataSource" for a source whose dataset is this
+  // cursor; an unknown master field name raises EDatabaseError "Field
+  // '<name>' not found" when the link is evaluated.
+  TDataSource* MasterSource() const { return masterLink_.Source(); }
+  void SetMasterSource(TDataSource* source);
+  const std::string& MasterFields() const { return masterLink_.FieldNames(); }
+  void SetMasterFields(const std::string& fieldNames) { masterLink_.SetFieldNames(fieldNames); }
+  bool MasterLinkActive() const;
+  // The link's expression for the master's current record; empty when the
+  // link is not active.
+  std::string MasterExpression() const;
+
   // Makes the first record (in the current index order, among the visible
   // ones that OnFilterRecord accepts) whose key fields equal the values
   // current. A single key field with a fitting index is searched through
-  // that index, its candidates checked against OnFilterRecord; several
-  // fields by walking the visible list, checking OnFilterRecord too. A
-  // single field without such an index is found by walking the visible
-  // list without asking OnFilterRecord: when it rejects the record found,
-  // moving there raises the dataset's "Enregistrement non trouvé".
+  // that index, its candidates checked against OnFilterRecord. Several
+  // fields: the records matching the most selective field (TLocateCandidates)
+  // are tested against the others, then against visibility and
+  // OnFilterRecord in the cursor's order. A single field without such an
+  // index is found by walking the visible list without asking
+  // OnFilterRecord: when it rejects the record found, moving there raises
+  // the dataset's "Enregistrement non trouvé".
   bool Locate(const std::string& keyFields, const std::vector<TVariant>& keyValues,
               TLocateOptions options) override;
   // The value of resultFields (one field) of the first matching record; the
@@ -198,6 +222,8 @@ class TVelaDataset : public TDataSet {
   void FilterChanged() override;
   // The find commands over the records that satisfy Filter.
   bool FindRecord(bool restart, bool goForward) override;
+  // Fills the index fields of a new record from the master, then OnNewRecord.
+  void DoOnNewRecord() override;
 
   // The record identifier of the active buffer.
   int32_t ActiveRecordId() const;
@@ -236,6 +262,15 @@ class TVelaDataset : public TDataSet {
   int32_t FindFirstMatch(const std::string& keyFields, const std::vector<TVariant>& keyValues, bool caseInsensitive,
                          bool partial);
   int FittingIndex(int fieldNo, bool caseInsensitive) const;
+  int32_t FirstOfSeveral(const std::vector<TSearchCondition>& conditions, bool caseInsensitive);
+  int32_t FirstVisibleAccepted(const std::vector<int32_t>& records);
+  // Master-detail: the fields of the current index; a master change; the
+  // link applied to the visible list being built.
+  std::vector<TKeyField> CurrentIndexFields() const;
+  void MasterChanged();
+  void ApplyMasterLink();
+  // Whether a posted record must be checked before it enters the list.
+  bool Restricted() const { return FilterExpressionActive() || MasterLinkActive(); }
   bool AcceptedByOnFilter(int32_t r);
   bool FilterExpressionActive() const;
   // One byte per physical record: 1 when it satisfies Filter.
@@ -296,7 +331,9 @@ class TVelaDataset : public TDataSet {
   TSearchParser findParser_;            // Filter for the find commands
   std::vector<int32_t> findList_;       // records satisfying it, in visible-list order
   int findPosition_ = -1;
-  int32_t findRecordCount_ = -1;        // table size when the list was made  // per table field, BLOB fields only used
+  int32_t findRecordCount_ = -1;        // table size when the list was made
+  TMasterLink masterLink_{[this] { MasterChanged(); }};
+  TSearchParser masterParser_;          // the master expression, parsed at each rebuild
 };
 
 }  // namespace ombrel::engine

@@ -344,9 +344,9 @@ void TVelaDataset::StoreInserted(std::uint8_t* buffer) {
   }
   int32_t p = dataManager_->qvAppendRecord(record, indexNo_);
   const int32_t r = dataManager_->RecordCount() - 1;
-  if (FilterExpressionActive()) {
+  if (Restricted()) {
     // Restrictions: the record joins the list at its place only when the
-    // filter expression accepts it.
+    // master link and the filter expression accept it.
     const int before = position_;
     position_ = -1;
     BuildVisibleList();
@@ -366,9 +366,9 @@ void TVelaDataset::StoreEdited(std::uint8_t* buffer) {
   const int32_t r = visible_[static_cast<size_t>(old)];
   if (dataManager_->HasBlobs()) WriteBlobCaches(buffer, r);
   int32_t p = dataManager_->qvUpdateRecord(record, indexNo_, r);
-  if (FilterExpressionActive()) {
-    // Restrictions: a record the filter no longer accepts leaves the list and
-    // the cursor stands on the following entry.
+  if (Restricted()) {
+    // Restrictions: a record the master link or the filter no longer
+    // accepts leaves the list and the cursor stands on the following entry.
     position_ = -1;
     BuildVisibleList();
     const int found = PositionOfRecord(r);

@@ -8,6 +8,7 @@
 
 #include "engine/access/database_error.h"
 #include "engine/access/date_codec.h"
+#include "engine/access/locate_candidates.h"
 #include "engine/access/table_filter.h"
 #include "engine/access/text_compare.h"
 #include "engine/access/vela_database.h"
@@ -155,11 +156,11 @@ int32_t TVelaDataset::FindFirstMatch(const std::string& keyFields, const std::ve
       if (!condition.Matches(record, *searchFields_, caseInsensitive)) return false;
     return true;
   };
-  const int index = conditions.size() == 1 ? FittingIndex(conditions[0].FieldNo(), caseInsensitive) : -1;
+  if (conditions.size() > 1) return FirstOfSeveral(conditions, caseInsensitive);
+  const int index = FittingIndex(conditions[0].FieldNo(), caseInsensitive);
   if (index < 0) {
-    const bool single = conditions.size() == 1;
     for (int32_t r : visible_)
-      if (matches(r) && (single || AcceptedByOnFilter(r))) return r;
+      if (matches(r)) return r;
     return -1;
   }
   // The index orders records as the condition compares them: the first
@@ -191,6 +192,45 @@ int32_t TVelaDataset::FindFirstMatch(const std::string& keyFields, const std::ve
     if (index == indexNo_) break;  // the run is already in the cursor's order
   }
   return best;
+}
+
+// Several key fields: the records of the most selective condition that
+// satisfy the others are the survivors; the first of them in the cursor's
+// order that is visible and that OnFilterRecord accepts is the result.
+int32_t TVelaDataset::FirstOfSeveral(const std::vector<TSearchCondition>& conditions, bool caseInsensitive) {
+  TLocateCandidates candidates(*dataManager_, *searchFields_, caseInsensitive);
+  const std::vector<int32_t> records = candidates.Collect(conditions);
+  std::vector<int32_t> survivors;
+  for (int32_t r : records) {
+    const TTableSearchRecord record(*dataManager_, dataManager_->GetRecord(r), r);
+    bool all = true;
+    for (size_t k = 0; k < conditions.size() && all; ++k)
+      all = k == candidates.Chosen() || conditions[k].Matches(record, *searchFields_, caseInsensitive);
+    if (all) survivors.push_back(r);
+  }
+  return FirstVisibleAccepted(survivors);
+}
+
+int32_t TVelaDataset::FirstVisibleAccepted(const std::vector<int32_t>& records) {
+  constexpr size_t kFewSurvivors = 9;
+  if (records.size() > kFewSurvivors) {
+    // Many: the visible list gives their order in one walk.
+    std::vector<uint8_t> wanted(static_cast<size_t>(dataManager_->RecordCount()), 0);
+    for (int32_t r : records) wanted[static_cast<size_t>(r)] = 1;
+    for (int32_t r : visible_)
+      if (wanted[static_cast<size_t>(r)] && AcceptedByOnFilter(r)) return r;
+    return -1;
+  }
+  // Few: their places in the current index order, invisible ones left out.
+  std::vector<std::pair<int, int32_t>> placed;
+  for (int32_t r : records) {
+    const int position = PositionOfRecord(r);
+    if (position >= 0) placed.emplace_back(position, r);
+  }
+  std::sort(placed.begin(), placed.end());
+  for (const auto& [position, r] : placed)
+    if (AcceptedByOnFilter(r)) return r;
+  return -1;
 }
 
 bool TVelaDataset::Locate(const std::string& keyFields, const std::vector<TVariant>& keyValues,
