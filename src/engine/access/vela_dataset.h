@@ -297,6 +297,13 @@ class TVelaDataset : public TDataSet {
   std::vector<int32_t> findList_;       // records satisfying it, in visible-list order
   int findPosition_ = -1;
   int32_t findRecordCount_ = -1;        // table size when the list was made  // per table field, BLOB fields only used
+  struct TLastRead {                    // the record GetRecord copied last
+    int position = -1;
+    int32_t r = -1;
+    int32_t id = 0;
+    int32_t changeCounter = 0;
+  };
+  TLastRead lastRead_;
 };
 
 }  // namespace ombrel::engine
