@@ -3,7 +3,10 @@
 //  (a) the filter "[quand] >= X and [quand] < Y" selecting one month:
 //      Refresh (the filter evaluated over the table through the index) and
 //      a walk of the visible records reading "id", against SELECT id ...
-//      WHERE quand >= ? AND quand < ? with an index on quand;
+//      WHERE quand >= ? AND quand < ? with an index on quand. Measured twice:
+//      with FieldByName("id") on every record, and with the field looked up
+//      once before the walk (a TField* kept, as cursor code usually does;
+//      SQLite's statement is likewise prepared once, outside the timing);
 //  (b) 10,000 Locate on "id" reading one field, against look-ups by rowid.
 #include <sqlite3.h>
 #include <unistd.h>
@@ -128,6 +131,13 @@ int main() {
       table.Refresh();
       for (table.First(); !table.Eof(); table.Next()) cursorIds += table.FieldByName("id").AsInteger();
     });
+    TField& idField = table.FieldByName("id");
+    int64_t hoistedIds = 0;
+    const double cursorMonthHoisted = Best(5, [&] {
+      hoistedIds = 0;
+      table.Refresh();
+      for (table.First(); !table.Eof(); table.Next()) hoistedIds += idField.AsInteger();
+    });
     const double refreshOnly = Best(5, [&] { table.Refresh(); });
     TTableSearchFields fields(storage);
     TSearchParser parser;
@@ -148,7 +158,7 @@ int main() {
       sqlite3_reset(month);
     });
     sqlite3_finalize(month);
-    if (cursorIds != sqliteIds) throw std::runtime_error("the month filters disagree");
+    if (cursorIds != sqliteIds || hoistedIds != sqliteIds) throw std::runtime_error("the month filters disagree");
     table.SetFiltered(false);
 
     // (b) Locate on id.
@@ -176,6 +186,8 @@ int main() {
 
     std::printf("(a) one month by filter through ind_quand: cursor %.2f ms, SQLite %.2f ms, ratio %.2f (target <= 2)\n",
                 cursorMonth * 1e3, sqliteMonth * 1e3, cursorMonth / sqliteMonth);
+    std::printf("    the same with the \"id\" field looked up once: cursor %.2f ms, ratio %.2f (target <= 2)\n",
+                cursorMonthHoisted * 1e3, cursorMonthHoisted / sqliteMonth);
     std::printf("    of which Refresh %.2f ms, the filter's evaluation over the table %.2f ms (%zu records)\n",
                 refreshOnly * 1e3, evaluationOnly * 1e3, selected);
     std::printf("(b) %d Locate on id: cursor %.2f ms, SQLite %.2f ms, ratio %.2f (target <= 2)\n", kLookups,

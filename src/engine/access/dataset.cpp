@@ -235,10 +235,11 @@ void TDataSet::ActivateBuffers() {
 
 // Takes the buffer at index from out of the ring and puts it back at to.
 void TDataSet::MoveBuffer(int from, int to) {
-  if (from == to) return;
-  TRecordBuffer buffer = buffers_[static_cast<std::size_t>(from)];
-  buffers_.erase(buffers_.begin() + from);
-  buffers_.insert(buffers_.begin() + to, buffer);
+  if (from < to) {
+    std::rotate(buffers_.begin() + from, buffers_.begin() + from + 1, buffers_.begin() + to + 1);
+  } else if (from > to) {
+    std::rotate(buffers_.begin() + to, buffers_.begin() + from, buffers_.begin() + from + 1);
+  }
 }
 
 // Puts the derived cursor on the record of buffer index.

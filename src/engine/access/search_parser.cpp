@@ -1,5 +1,7 @@
 #include "engine/access/search_parser.h"
 
+#include <algorithm>
+
 #include "engine/access/value_text.h"
 #include "engine/container/engine_error.h"
 
@@ -20,10 +22,14 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+[[noreturn]] void TooDeep() { throw EngineError("TSearchParser.Parse - Expression is nested too deeply."); }
+
 std::unique_ptr<TSearchNode> Join(TSearchNodeKind kind, std::unique_ptr<TSearchNode> left,
                                   std::unique_ptr<TSearchNode> right) {
   auto node = std::make_unique<TSearchNode>();
   node->kind = kind;
+  node->height = 1 + std::max(left->height, right ? right->height : 0);
+  if (node->height > TSearchParser::kMaxDepth) TooDeep();
   node->left = std::move(left);
   node->right = std::move(right);
   return node;
@@ -48,6 +54,7 @@ void TSearchParser::Parse(const std::string& expression, const TSearchFields& fi
   prepared_ = false;
   text_ = expression;
   pos_ = 0;
+  nesting_ = 0;
   fields_ = &fields;
   if (Trim(expression).empty()) return;
   std::unique_ptr<TSearchNode> root = ParseExpression();
@@ -82,13 +89,20 @@ std::unique_ptr<TSearchNode> TSearchParser::ParseTerm() {
 }
 
 std::unique_ptr<TSearchNode> TSearchParser::ParseFactor() {
-  if (MatchKeyword("not")) return Join(snNot, ParseFactor(), nullptr);
-  if (MatchKeyword("(")) {
-    std::unique_ptr<TSearchNode> node = ParseExpression();
+  std::unique_ptr<TSearchNode> node;
+  if (MatchKeyword("not")) {
+    if (++nesting_ > kMaxDepth) TooDeep();
+    node = Join(snNot, ParseFactor(), nullptr);
+    --nesting_;
+  } else if (MatchKeyword("(")) {
+    if (++nesting_ > kMaxDepth) TooDeep();
+    node = ParseExpression();
     if (!MatchKeyword(")")) throw EngineError("Closing bracket \")\" expected, but \"" + Rest() + "\" found");
-    return node;
+    --nesting_;
+  } else {
+    node = ParseCondition();
   }
-  return ParseCondition();
+  return node;
 }
 
 std::unique_ptr<TSearchNode> TSearchParser::ParseCondition() {

@@ -14,6 +14,7 @@ enum TSearchNodeKind { snCondition = 0, snNot = 1, snAnd = 2, snOr = 3 };
 // A node of a parsed filter expression. Parentheses only shape the tree.
 struct TSearchNode {
   TSearchNodeKind kind = snCondition;
+  int height = 1;                               // levels of nodes from here down
   std::unique_ptr<TSearchCondition> condition;  // snCondition
   std::unique_ptr<TSearchNode> left;            // snNot: the operand
   std::unique_ptr<TSearchNode> right;
@@ -48,8 +49,14 @@ struct TSearchNode {
 //   Number expected, but "<rest>"  found
 //   Unterminated string <text read>
 //   End of line expected, but "<rest>" found
+//   TSearchParser.Parse - Expression is nested too deeply.
+// The last one bounds what evaluation recurses through: more than
+// kMaxDepth levels of brackets and "not", or a tree of more than kMaxDepth
+// levels (a chain of "and" / "or" adds one level per operand).
 class TSearchParser {
  public:
+  static constexpr int kMaxDepth = 1000;
+
   TFilterOptions Options() const { return options_; }
   void SetOptions(TFilterOptions options) { options_ = options; }
   const std::string& Expression() const { return text_; }
@@ -87,6 +94,7 @@ class TSearchParser {
   TFilterOptions options_ = 0;
   std::string text_;
   std::size_t pos_ = 0;
+  int nesting_ = 0;  // brackets and "not" open at the position
   const TSearchFields* fields_ = nullptr;
   std::unique_ptr<TSearchNode> root_;
   bool prepared_ = false;

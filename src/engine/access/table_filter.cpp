@@ -8,7 +8,6 @@ namespace ombrel::engine {
 namespace {
 
 constexpr size_t kStackStep = 5;
-constexpr int32_t kFewEntries = 256;
 
 bool IsTextType(TFieldType type) { return type == ftString || type == ftWideString; }
 
@@ -55,7 +54,7 @@ void TTableFilter::Push(const TSearchNode& node) {
       const TSearchCondition& condition = *node.condition;
       std::vector<uint8_t>& bits = NewTop();
       const int index = useIndexes_ ? IndexFor(condition, caseInsensitive_) : -1;
-      index >= 0 ? ConditionByIndex(condition, index, bits) : ConditionByScan(condition, bits);
+      index >= 0 ? MarkRange(RangeOf(condition, index), index, bits) : ConditionByScan(condition, bits);
       return;
     }
     case snNot: {
@@ -65,12 +64,16 @@ void TTableFilter::Push(const TSearchNode& node) {
     }
     case snAnd:
     case snOr: {
+      if (node.kind == snAnd && PushOverlap(node)) return;
       Push(*node.left);
       Push(*node.right);
       std::vector<uint8_t>& right = stack_[depth_ - 1];
       std::vector<uint8_t>& left = stack_[depth_ - 2];
-      for (size_t r = 0; r < left.size(); ++r)
-        left[r] = node.kind == snAnd ? (left[r] & right[r]) : (left[r] | right[r]);
+      if (node.kind == snAnd) {
+        for (size_t r = 0; r < left.size(); ++r) left[r] &= right[r];
+      } else {
+        for (size_t r = 0; r < left.size(); ++r) left[r] |= right[r];
+      }
       --depth_;
       return;
     }
@@ -114,30 +117,41 @@ int32_t TTableFilter::FirstNotBelow(const TSearchCondition& condition, int index
   return low;
 }
 
-void TTableFilter::ConditionByIndex(const TSearchCondition& condition, int index, std::vector<uint8_t>& bits) {
-  const int32_t count = table_.RecordCount();
+TTableFilter::TIndexRange TTableFilter::RangeOf(const TSearchCondition& condition, int index) {
   const int32_t below = FirstNotBelow(condition, index, false);
   const int32_t atOrBelow = FirstNotBelow(condition, index, true);
-  int32_t from = 0, to = count;
-  bool outside = false;
+  TIndexRange range{0, table_.RecordCount(), false};
   switch (condition.CompareOperator()) {
-    case soEqual: from = below, to = atOrBelow; break;
-    case soNotEqual: from = below, to = atOrBelow, outside = true; break;
-    case soLess: to = below; break;
-    case soLessOrEqual: to = atOrBelow; break;
-    case soGreater: from = atOrBelow; break;
-    case soGreaterOrEqual: from = below; break;
+    case soEqual: range.from = below, range.to = atOrBelow; break;
+    case soNotEqual: range.from = below, range.to = atOrBelow, range.outside = true; break;
+    case soLess: range.to = below; break;
+    case soLessOrEqual: range.to = atOrBelow; break;
+    case soGreater: range.from = atOrBelow; break;
+    case soGreaterOrEqual: range.from = below; break;
     default: break;
   }
-  if (outside) std::fill(bits.begin(), bits.end(), uint8_t{1});
-  const uint8_t bit = outside ? 0 : 1;
-  if (to - from <= kFewEntries) {
-    for (int32_t p = from; p < to; ++p) bits[static_cast<size_t>(table_.IndexEntry(index, p))] = bit;
-    return;
-  }
-  // A long run: one copy of the list costs less than an entry look-up each.
-  const std::vector<int32_t> list = table_.IndexList(index);
-  for (int32_t p = from; p < to; ++p) bits[static_cast<size_t>(list[static_cast<size_t>(p)])] = bit;
+  return range;
+}
+
+void TTableFilter::MarkRange(const TIndexRange& range, int index, std::vector<uint8_t>& bits) {
+  if (range.outside) std::fill(bits.begin(), bits.end(), uint8_t{1});
+  const uint8_t bit = range.outside ? 0 : 1;
+  uint8_t* out = bits.data();
+  table_.VisitIndexRange(index, range.from, range.to, [out, bit](int32_t r) { out[r] = bit; });
+}
+
+// Two conditions joined by "and" that select runs of the same index (a
+// bounded interval such as "[quand] >= x and [quand] < y") select the
+// records of the overlap of the two runs: only those entries are visited.
+bool TTableFilter::PushOverlap(const TSearchNode& node) {
+  if (!useIndexes_ || node.left->kind != snCondition || node.right->kind != snCondition) return false;
+  const int index = IndexFor(*node.left->condition, caseInsensitive_);
+  if (index < 0 || IndexFor(*node.right->condition, caseInsensitive_) != index) return false;
+  const TIndexRange left = RangeOf(*node.left->condition, index);
+  const TIndexRange right = RangeOf(*node.right->condition, index);
+  if (left.outside || right.outside) return false;
+  MarkRange({std::max(left.from, right.from), std::min(left.to, right.to), false}, index, NewTop());
+  return true;
 }
 
 }  // namespace ombrel::engine

@@ -18,8 +18,10 @@ class TVelaDataManager;
 // A comparison condition (operators 0 to 5) on a field that leads an
 // ascending index, strings compared as that index orders them (same case
 // sensitivity, not partial), takes its records from a binary search of the
-// index; any other condition tests every record. Both give the same set,
-// and the same truth value as TSearchParser::Evaluate gives for one record.
+// index; any other condition tests every record. Two such conditions on the
+// same index joined by "and" visit only the overlap of their runs. All paths
+// give the same set, and the same truth value as TSearchParser::Evaluate
+// gives for one record.
 class TTableFilter {
  public:
   TTableFilter(TVelaDataManager& table, const TTableSearchFields& fields) : table_(table), fields_(fields) {}
@@ -36,7 +38,16 @@ class TTableFilter {
   void Push(const TSearchNode& node);
   std::vector<uint8_t>& NewTop();
   void ConditionByScan(const TSearchCondition& condition, std::vector<uint8_t>& bits);
-  void ConditionByIndex(const TSearchCondition& condition, int index, std::vector<uint8_t>& bits);
+  // The entries [from, to) of an index satisfy a condition, or, when
+  // outside is set, every entry but those.
+  struct TIndexRange {
+    int32_t from;
+    int32_t to;
+    bool outside;
+  };
+  TIndexRange RangeOf(const TSearchCondition& condition, int index);
+  void MarkRange(const TIndexRange& range, int index, std::vector<uint8_t>& bits);
+  bool PushOverlap(const TSearchNode& node);
   int32_t FirstNotBelow(const TSearchCondition& condition, int index, bool orEqual);
 
   TVelaDataManager& table_;

@@ -26,9 +26,11 @@ struct DataManagerEntry {
   std::string storeKey;
 };
 
+// Never destroyed, for the same reason: a cursor that a static session
+// closes at program end still detaches from its table storage.
 std::vector<DataManagerEntry>& DataManagers() {
-  static std::vector<DataManagerEntry> list;
-  return list;
+  static auto* list = new std::vector<DataManagerEntry>();
+  return *list;
 }
 
 std::string Lower(std::string text) {

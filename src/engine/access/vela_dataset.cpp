@@ -160,6 +160,7 @@ void TVelaDataset::InternalOpen() {
     tableOpened_ = true;
     visible_.clear();
     position_ = -1;
+    lastRead_ = {};
     inserting_ = false;
     pendingId_ = 0;
     FillIndexDefs();
@@ -432,12 +433,6 @@ void TVelaDataset::BuildVisibleList() {
     }
   }
   const int32_t count = dataManager_->RecordCount();
-  if (indexNo_ >= 0) {
-    visible_ = dataManager_->IndexList(indexNo_);
-  } else {
-    visible_.resize(static_cast<size_t>(count));
-    for (int32_t r = 0; r < count; ++r) visible_[static_cast<size_t>(r)] = r;
-  }
   position_ = -1;
   if (FilterExpressionActive()) {
     std::vector<uint8_t> accepted;
@@ -448,7 +443,26 @@ void TVelaDataset::BuildVisibleList() {
       changeSnapshot_ = dataManager_->Header().changeCounter;
       throw;
     }
-    std::erase_if(visible_, [&](int32_t r) { return !accepted[static_cast<size_t>(r)]; });
+    // Every record is written and the end moves past the accepted ones: no
+    // branch on the bit, which a sparse filter would mispredict.
+    visible_.resize(static_cast<size_t>(count));
+    int32_t* out = visible_.data();
+    size_t kept = 0;
+    auto keep = [&](int32_t r) {
+      out[kept] = r;
+      kept += accepted[static_cast<size_t>(r)];
+    };
+    if (indexNo_ >= 0) {
+      dataManager_->VisitIndexRange(indexNo_, 0, count, keep);
+    } else {
+      for (int32_t r = 0; r < count; ++r) keep(r);
+    }
+    visible_.resize(kept);
+  } else if (indexNo_ >= 0) {
+    visible_ = dataManager_->IndexList(indexNo_);
+  } else {
+    visible_.resize(static_cast<size_t>(count));
+    for (int32_t r = 0; r < count; ++r) visible_[static_cast<size_t>(r)] = r;
   }
   ApplyMasterLink();
   changeSnapshot_ = dataManager_->Header().changeCounter;

@@ -334,6 +334,13 @@ class TVelaDataset : public TDataSet {
   int32_t findRecordCount_ = -1;        // table size when the list was made
   TMasterLink masterLink_{[this] { MasterChanged(); }};
   TSearchParser masterParser_;          // the master expression, parsed at each rebuild
+  struct TLastRead {                    // the record GetRecord copied last
+    int position = -1;
+    int32_t r = -1;
+    int32_t id = 0;
+    int32_t changeCounter = 0;
+  };
+  TLastRead lastRead_;
 };
 
 }  // namespace ombrel::engine

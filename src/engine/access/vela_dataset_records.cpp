@@ -23,6 +23,20 @@ constexpr int kBookmarkArea = kCursorBookmarkArea;
 
 [[noreturn]] void Fail(const std::string& message) { CursorFail(message); }
 
+constexpr int kPrefetchSpan = 8;  // records asked for ahead of a walk, one span at a time
+
+// A walk through the visible list reads records in index order, scattered
+// over the table: on the first entry of each span, the records of the
+// following span (in the walk's direction) are asked for, so that they are in
+// the processor's cache when the walk gets there.
+void PrefetchAhead(TVelaDataManager& table, const std::vector<int32_t>& visible, int position, TGetMode mode) {
+  if (position % kPrefetchSpan != 0 || mode == gmCurrent) return;
+  const int count = static_cast<int>(visible.size());
+  const int from = mode == gmNext ? position + kPrefetchSpan : position - 2 * kPrefetchSpan + 1;
+  const int first = std::max(from, 0), last = std::min(from + kPrefetchSpan, count);
+  if (first < last) table.PrefetchRecords(visible.data() + first, static_cast<size_t>(last - first));
+}
+
 }  // namespace
 
 // --- Record buffers and navigation
@@ -50,7 +64,12 @@ TGetResult TVelaDataset::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doC
     int32_t id = pendingId_ != 0 ? pendingId_ : BufferId(ActiveBuffer());
     pendingId_ = 0;
     if (id <= dataManager_->Header().highestAutoInc) {
-      int found = PositionOfId(id);
+      // A walk finds the cursor where its last read left it: while the table
+      // has not changed, that entry still holds the record read.
+      const bool unmoved = position_ == lastRead_.position && position_ < count && id == lastRead_.id &&
+                           visible_[static_cast<size_t>(position_)] == lastRead_.r &&
+                           lastRead_.changeCounter == dataManager_->Header().changeCounter;
+      int found = unmoved ? position_ : PositionOfId(id);
       if (found >= 0) position_ = found;
     } else {
       position_ = count;
@@ -73,10 +92,13 @@ TGetResult TVelaDataset::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doC
     } else if (position_ < 0 || position_ >= count) {
       return failure(grError);
     }
-    const char* image = dataManager_->GetRecord(visible_[static_cast<size_t>(position_)]);
+    PrefetchAhead(*dataManager_, visible_, position_, mode);
+    const int32_t r = visible_[static_cast<size_t>(position_)];
+    const char* image = dataManager_->GetRecord(r);
     std::memcpy(buffer, image, static_cast<size_t>(recordSize_));
     std::memset(buffer + recordSize_, 0, kBookmarkArea);
     std::memcpy(buffer + recordSize_, buffer + idOffset_, 4);
+    lastRead_ = {position_, r, BufferId(buffer), dataManager_->Header().changeCounter};
     buffer[recordSize_ + 4] = bfCurrent;
     GetCalcFields(buffer);
     if (FilterRecord(buffer)) return grOK;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -75,6 +76,10 @@ class TVelaDataManager {
   int InternalGetFieldNo(const std::string& name) const;
   // The plain record r in the cache. REQUIRES: 0 <= r < RecordCount().
   const char* GetRecord(int32_t r);
+  // A hint that these records are read next: the processor is asked to
+  // fetch those whose page is in the cache. Loads and changes nothing;
+  // numbers out of range are passed over.
+  void PrefetchRecords(const int32_t* records, size_t count);
   // A new record buffer: zero, every NULL bit set, id = highest AutoInc + 1.
   std::vector<char> NewRecordBuffer() const;
   // Each returns the record's position in the active index (-1 for none).
@@ -115,6 +120,11 @@ class TVelaDataManager {
   // Entry at position p of index i (built first if needed).
   int32_t IndexEntry(int i, int32_t p);
   std::vector<int32_t> IndexList(int i);
+  // Calls visit(recordNo) for the entries at positions [from, to) of index
+  // i, in order (the index built first if needed), without copying the list.
+  // REQUIRES: visit does not change the table.
+  template <typename Visit>
+  void VisitIndexRange(int i, int32_t from, int32_t to, Visit visit);
   int CompareRecords(int i, const char* a, const char* b, int partialChars = -1) const;
 
   // --- State ---
@@ -237,5 +247,19 @@ class TVelaDataManager {
   std::string tableName_;
   TTableStoreSource* databaseManager_;
 };
+
+template <typename Visit>
+void TVelaDataManager::VisitIndexRange(int i, int32_t from, int32_t to, Visit visit) {
+  std::lock_guard lock(mutex_);
+  BuildIndex(i);
+  const TIndexList& list = indexes_[static_cast<size_t>(i)].list;
+  from = std::max(from, int32_t{0});
+  int32_t left = std::min(to, list.Count()) - from;
+  if (left <= 0) return;
+  list.VisitFrom(from, [&](const TIndexEntry& entry) {
+    visit(entry.recordNo);
+    return --left > 0;
+  });
+}
 
 }  // namespace ombrel::engine

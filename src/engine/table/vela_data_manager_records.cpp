@@ -18,6 +18,7 @@ namespace {
 constexpr int32_t kSmallTable = 10;     // tables up to this size may defer index maintenance
 constexpr int kBurstLimit = 100;        // changes within kBurstWindowMs of each other
 constexpr uint64_t kBurstWindowMs = 1000;
+constexpr size_t kCacheLine = 64;       // bytes the processor fetches at a time
 }  // namespace
 
 int TVelaDataManager::InternalGetFieldNo(const std::string& name) const {
@@ -49,6 +50,19 @@ const char* TVelaDataManager::GetRecord(int32_t r) {
   if (r < 0 || r >= header_.recordCount)
     throw EngineError("TVelaDataManager.GetRecord - invalid record number " + std::to_string(r));
   return cache_->Record(r, header_.recordCount);
+}
+
+void TVelaDataManager::PrefetchRecords(const int32_t* records, size_t count) {
+  std::lock_guard lock(mutex_);
+  if (!cache_) return;
+  const auto size = static_cast<size_t>(layout_.recordSize);
+  for (size_t k = 0; k < count; ++k) {
+    if (records[k] < 0 || records[k] >= header_.recordCount) continue;
+    const char* record = cache_->LoadedRecord(records[k]);
+    if (record == nullptr) continue;
+    for (size_t offset = 0; offset < size; offset += kCacheLine) __builtin_prefetch(record + offset);
+    __builtin_prefetch(record + size - 1);
+  }
 }
 
 std::vector<char> TVelaDataManager::NewRecordBuffer() const {

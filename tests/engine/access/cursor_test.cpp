@@ -159,6 +159,43 @@ TEST_F(CursorTest, DeleteMovesLastRecordAndStandsOnFollowingRow) {
   EXPECT_EQ(table.FieldByName("texte").AsString(), "c");
 }
 
+// Walks long enough to read ahead, in both directions, with another cursor
+// changing the table between two steps: deleting a record moves the last
+// physical record into its slot, and an edit moves the current record.
+TEST_F(CursorTest, LongWalksFollowChangesMadeBetweenSteps) {
+  TVelaTable a, b;
+  OpenOn(a, "TACHE", "ind_heure_texte");
+  OpenOn(b, "TACHE", "ind_heure_texte");
+  std::vector<std::string> expected;
+  for (int i = 0; i < 40; ++i) {
+    expected.push_back((i < 10 ? "t0" : "t") + std::to_string(i));
+    AppendTask(a, kDay, 0.01 * (i + 1), expected.back());
+  }
+  EXPECT_EQ(Texts(a), expected);
+  std::vector<std::string> backwards;
+  for (a.Last(); !a.Bof(); a.Prior()) backwards.push_back(a.FieldByName("texte").AsString());
+  EXPECT_EQ(backwards, std::vector<std::string>(expected.rbegin(), expected.rend()));
+
+  a.First();
+  a.MoveBy(20);
+  ASSERT_EQ(a.FieldByName("texte").AsString(), "t20");
+  ASSERT_TRUE(b.Locate("texte", {std::string("t05")}, 0));
+  b.Delete();  // "t39" takes the physical slot of "t05"
+  a.Next();
+  EXPECT_EQ(a.FieldByName("texte").AsString(), "t21");
+  a.Prior();
+  EXPECT_EQ(a.FieldByName("texte").AsString(), "t20");
+  ASSERT_TRUE(b.Locate("texte", {std::string("t20")}, 0));
+  b.Edit();
+  b.FieldByName("heure").SetAsDateTime(0.9);  // now the last in index order
+  b.Post();
+  a.Next();  // a keeps its record where it went
+  EXPECT_TRUE(a.Eof());
+  EXPECT_EQ(a.FieldByName("texte").AsString(), "t20");
+  a.Prior();
+  EXPECT_EQ(a.FieldByName("texte").AsString(), "t39");
+}
+
 TEST_F(CursorTest, RecordCountIgnoresOnFilterRecord) {
   TVelaTable table;
   OpenOn(table, "TACHE", "ind_heure_texte");

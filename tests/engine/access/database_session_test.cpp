@@ -121,6 +121,41 @@ TEST(DatabaseTest, FolderPathThatDoesNotExistIsRefused) {
   EXPECT_EQ(MessageOf([&] { database.Open(); }), "TVelaDatabase.Open - Directory \"" + path + "\" doesn't exist.");
 }
 
+// A database and a cursor still open when the program ends are closed by the
+// static sessions: the table storage is still there to detach from, and the
+// record posted last is in the file.
+TEST(SessionTest, CursorLeftOpenAtProgramEndIsClosedCleanly) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child writes into this test's folder
+  ombrel::test::TempDir folder;
+  const std::string file = folder.file("Jours.edb");
+  EXPECT_EXIT(
+      {
+        auto* database = new TVelaDatabase();  // left to the session on purpose
+        database->SetDatabaseName("END");
+        database->SetDatabaseFileName(file);
+        database->Open();
+        auto* table = new TVelaTable();
+        table->SetDatabaseName("END");
+        table->SetTableName("TACHE");
+        DefineTache(*table);
+        table->CreateTable();
+        table->Open();
+        AppendTask(*table, 40179, 0.5, "dernier");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  TVelaDatabase database;
+  database.SetDatabaseName("END");
+  database.SetDatabaseFileName(file);
+  database.Open();
+  TVelaTable table;
+  table.SetDatabaseName("END");
+  table.SetTableName("TACHE");
+  table.Open();
+  EXPECT_EQ(table.RecordCount(), 1);
+  EXPECT_EQ(table.FieldByName("texte").AsString(), "dernier");
+}
+
 TEST(SessionTest, DefaultSessionAndNameRules) {
   EXPECT_EQ(TVelaSessionList::FindSession("")->SessionName(), "Default");
   EXPECT_EQ(&TVelaSessionList::GetSession("default"), &TVelaSession::Default());

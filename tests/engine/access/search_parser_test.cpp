@@ -264,6 +264,30 @@ TEST_F(SearchParserTest, SyntaxErrorsNameWhatWasExpectedAndTheRest) {
   }
 }
 
+// Evaluation recurses through the tree: brackets, "not" and chains are
+// bounded, up to the bound they evaluate, past it they fail at parse time,
+// however long the text.
+TEST_F(SearchParserTest, NestingAndChainsAreBounded) {
+  auto repeat = [](const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  auto chain = [&](const char* joint, int operands) { return "num = 5" + repeat(joint, operands - 1); };
+  const int most = TSearchParser::kMaxDepth;
+  EXPECT_TRUE(Evaluate(repeat("(", most) + "num = 5" + repeat(")", most)));
+  EXPECT_TRUE(Evaluate(repeat("not ", most - 1) + "num = 4"));  // odd number of "not"
+  EXPECT_TRUE(Evaluate(chain(" and num = 5", most)));
+  EXPECT_TRUE(Evaluate(chain(" or num = 4", most)));
+  const std::string tooDeep = "TSearchParser.Parse - Expression is nested too deeply.";
+  for (const std::string& text :
+       {repeat("(", most + 1) + "num = 5" + repeat(")", most + 1), repeat("(", 200000), repeat("not ", 200000),
+        repeat("not (", 600) + "num = 5" + repeat(")", 600), chain(" and num = 5", most + 1),
+        chain(" or num = 4", 100000), "num = 4 or " + repeat("(num = 4 or ", most) + "num = 5" + repeat(")", most)}) {
+    EXPECT_EQ(ErrorOf(text), tooDeep) << text.substr(0, 40);
+  }
+}
+
 TEST_F(SearchParserTest, EvaluationErrorsComeFromValueConversion) {
   const ErrorCase cases[] = {
       {"", "TSearchParser.Parse - Expression is blank."},

@@ -177,6 +177,34 @@ TEST_F(TableFilterTest, IndexedScanAndPerRecordPathsAgreeOnRandomExpressions) {
   }
 }
 
+// Two conditions on one index joined by "and" take the overlap of their
+// runs of the index: empty, partial, single-valued, bounded by NULLs, and the
+// cases that do not overlap runs ("<>", other index, other case rule).
+TEST_F(TableFilterTest, IntervalsOnOneIndexAgreeWithEveryRecordPath) {
+  std::mt19937 random(3);
+  const std::vector<const char*> texts = {"a", "ab", "B", "b", "Ab", "ba"};
+  for (int n = 0; n < 300; ++n) {
+    int i = static_cast<int>(random() % 7) - 3, d = static_cast<int>(random() % 6);
+    const bool nulls = random() % 8 == 0;
+    Add(nulls ? nullptr : &i, nulls ? nullptr : texts[random() % texts.size()], nulls ? nullptr : &d);
+  }
+  const char* expressions[] = {
+      "i >= -1 and i < 2",   "i > 1 and i <= 1",   "i < 2 and i > -2",    "i >= 0 and i <= 0",
+      "i = 1 and i >= 1",    "i < 0 and i = 2",    "i <= 2 and i <> 0",   "i is null and i < 1",
+      "i < 1 and i is null", "i > -3 and i >= 5",  "id > 10 and id < 20", "d >= '02/01/2015' and d < '04/01/2015'",
+      "s >= 'a' and s < 'b'", "s > 'B' and s <= 'b'", "i >= 0 and s < 'b'", "(i > 0 and i < 3) and i <> 2",
+      "not (i >= 0 and i < 2)", "i < 3 and i > 0 or i = -3",
+  };
+  for (const char* expression : expressions) {
+    for (TFilterOptions options : {TFilterOptions{foNoPartialCompare}, TFilterOptions{foNoPartialCompare | foCaseInsensitive}}) {
+      const std::vector<int> expected = Ids(expression, options, kPerRecord);
+      EXPECT_EQ(Ids(expression, options, kIndexed), expected) << expression << " options " << options;
+      EXPECT_EQ(Ids(expression, options, kScan), expected) << expression << " options " << options;
+    }
+  }
+  EXPECT_EQ(Ids("i > 1 and i <= 1", foNoPartialCompare, kIndexed), std::vector<int>{});
+}
+
 TEST_F(TableFilterTest, ConditionEdgeCasesOverTheTable) {
   const int one = 1, two = 2;
   Add(&one, "abc");   // id 1
