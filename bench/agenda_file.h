@@ -17,7 +17,8 @@ namespace ombrel::bench {
 // Writes a Jours.edb at path holding these day records and tasks (ids 1, 2,
 // ... in order), through the table storage so that 100,000 rows take about a
 // second instead of a minute of cursor posts.
-inline void WriteAgendaFile(const std::string& path, const std::vector<std::pair<app::DateValue, agenda::DayRecord>>& days,
+inline void WriteAgendaFile(const std::string& path,
+                            const std::vector<std::pair<app::DateValue, agenda::DayRecord>>& days,
                             const std::vector<agenda::TaskRow>& tasks) {
   using engine::DateCodec;
   engine::TVelaDatabase database;

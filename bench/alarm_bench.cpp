@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "agenda/agenda_database.h"
@@ -93,8 +93,8 @@ int main() {
     const double steady = MedianMicroseconds(pass, foundPass);
     const double afterChange = MedianMicroseconds(pass, foundChanged, changeATask);
     const double loop = MedianMicroseconds([&rows] { return PlainLoop(rows).size(); }, foundLoop);
-    std::printf("%6d tasks: alarm pass %8.1f us (%zu due), plain loop %8.1f us (%zu due), ratio %.2f\n", count,
-                steady, foundPass, loop, foundLoop, steady / loop);
+    std::printf("%6d tasks: alarm pass %8.1f us (%zu due), plain loop %8.1f us (%zu due), ratio %.2f\n",
+                count, steady, foundPass, loop, foundLoop, steady / loop);
     std::printf("%6d tasks: alarm pass after a change %8.1f us (%zu due), ratio %.2f\n", count, afterChange,
                 foundChanged, afterChange / loop);
     database.Close();

@@ -70,7 +70,8 @@ MonthTimes MonthMs(const std::string& path, app::DateValue month) {
     grid.Fill();
     grid.grab();
     panel.Refresh(selected);
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   const double firstMonth = times.front();
   std::sort(times.begin(), times.end());

@@ -87,15 +87,19 @@ void TaskDayIndex::RefreshFor(TVelaDataManager& storage) {
 
 void TaskDayIndex::Rebuild(TVelaDataManager& storage) {
   m_recordsByDay.clear();
-  const int index = storage.IndexNumber(AgendaSchema::kIndHeureTexte);
-  std::vector<int32_t> order;
-  if (index >= 0) {
-    order = storage.IndexList(index);
-  } else {
-    for (int32_t r = 0; r < storage.RecordCount(); ++r) order.push_back(r);
-  }
+  // The days are read in physical order, which reads the records in file
+  // order, then the records are grouped in index order.
   const int quand = TTableSearchFields(storage).FieldNo("quand");
-  for (int32_t r : order) m_recordsByDay[StoredTask(storage, r).DateTime(quand)].push_back(r);
+  std::vector<double> dayOf(static_cast<size_t>(storage.RecordCount()));
+  for (int32_t r = 0; r < storage.RecordCount(); ++r)
+    dayOf[static_cast<size_t>(r)] = StoredTask(storage, r).DateTime(quand);
+  const int index = storage.IndexNumber(AgendaSchema::kIndHeureTexte);
+  if (index < 0) {
+    for (int32_t r = 0; r < storage.RecordCount(); ++r)
+      m_recordsByDay[dayOf[static_cast<size_t>(r)]].push_back(r);
+    return;
+  }
+  for (int32_t r : storage.IndexList(index)) m_recordsByDay[dayOf[static_cast<size_t>(r)]].push_back(r);
 }
 
 }  // namespace ombrel::agenda

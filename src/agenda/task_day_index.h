@@ -1,7 +1,10 @@
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <map>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "agenda/agenda_reader.h"
@@ -35,7 +38,16 @@ class TaskDayIndex {
   const engine::TVelaDataManager* m_storage = nullptr;
   std::int32_t m_changeCounter = 0;
   std::int32_t m_recordCount = 0;
-  std::map<double, std::vector<std::int32_t>> m_recordsByDay;  // physical record numbers
+  // The bits of the day as they are (the standard hash of a double mixes
+  // them byte by byte, a third of the rebuild); the buckets are a prime
+  // count, so the zero low bits of whole days do not gather them. -0.0
+  // equals 0.0, so it must hash alike.
+  struct DayHash {
+    std::size_t operator()(double day) const {
+      return std::hash<std::uint64_t>()(std::bit_cast<std::uint64_t>(day == 0 ? 0.0 : day));
+    }
+  };
+  std::unordered_map<double, std::vector<std::int32_t>, DayHash> m_recordsByDay;  // physical record numbers
 };
 
 }  // namespace ombrel::agenda

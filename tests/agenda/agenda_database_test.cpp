@@ -78,7 +78,9 @@ TEST_F(AgendaDatabaseTest, TextsAndColoursRoundTripThroughTheirStoredForms) {
   TVelaTable& jour = database.tableJour();
   jour.Append();
   jour.FieldByName("quand").SetAsDateTime(kDay);
-  jour.FieldByName("titre").SetAsString("F\xEAte de l'\x9C" "uvre");
+  jour.FieldByName("titre").SetAsString(
+      "F\xEAte de l'\x9C"
+      "uvre");
   jour.FieldByName("ferie").SetAsInteger(3);
   jour.Post();
   const std::optional<DayRecord> day = reader.Day(kDay);
@@ -149,8 +151,8 @@ TEST(AlarmPredicateTest, TodayWithAnAlarmAndNotDone) {
     int termine;
     bool accepted;
   } cases[] = {
-      {kDay, 0, 0, true},   {kDay, 15, 0, true},     {kDay, -1, 0, false},
-      {kDay, 0, 1, false},  {kDay - 1, 0, 0, false}, {kDay + 1, 0, 0, false},
+      {kDay, 0, 0, true},  {kDay, 15, 0, true},     {kDay, -1, 0, false},
+      {kDay, 0, 1, false}, {kDay - 1, 0, 0, false}, {kDay + 1, 0, 0, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AgendaDatabase::AlarmAccepts(c.quand, c.alarme, c.termine, kDay), c.accepted)
@@ -178,7 +180,7 @@ TEST(TaskCodesTest, AlarmLeadsAndRepetitionsHoldTheStoredValues) {
   EXPECT_EQ(kAlarmLeads[1].value, 0);  // "A l'heure"
   EXPECT_EQ(kAlarmLeads[11].value, 45);
   EXPECT_EQ(kAlarmLeads[17].value, 360);
-  EXPECT_EQ(kRepetitions[18].value, 30);   // "Tous les mois"
+  EXPECT_EQ(kRepetitions[18].value, 30);    // "Tous les mois"
   EXPECT_EQ(kRepetitions[10].value, 1360);  // a time step
   EXPECT_GT(kRepetitions[1].value, kFirstTimeStepCode);
 }
@@ -241,7 +243,8 @@ TEST_F(AgendaDatabaseTest, TasksOfADayAgreeWithTheDayFilterAcrossChangesAndReope
     return ids;
   };
   auto expectAgreement = [&](const char* when) {
-    for (int d = -1; d < 7; ++d) EXPECT_EQ(indexIds(kDay + d), filteredIds(kDay + d)) << when << ", day " << d;
+    for (int d = -1; d < 7; ++d)
+      EXPECT_EQ(indexIds(kDay + d), filteredIds(kDay + d)) << when << ", day " << d;
   };
   expectAgreement("after the appends");
 
