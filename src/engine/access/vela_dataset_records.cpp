@@ -473,12 +473,16 @@ void TVelaDataset::InternalDelete() {
   const int32_t r = visible_[static_cast<size_t>(position_)];
   const int32_t last = dataManager_->RecordCount() - 1;
   DropBlobCaches();
+  // The storage moves the last record into the freed slot: its entry in the
+  // visible list is found while it is still last (through the index when
+  // the list holds the whole table) and then names the slot.
+  const int movedPosition = r != last ? PositionOfRecord(last) : -1;
   // The BLOB row goes the way of the record: freed, and the last row moved
   // into its slot.
   if (dataManager_->HasBlobs()) dataManager_->qvDeleteBLOBRecord(r);
   dataManager_->qvDeleteRecord(indexNo_, r);
+  if (movedPosition >= 0) visible_[static_cast<size_t>(movedPosition)] = r;
   visible_.erase(visible_.begin() + position_);
-  if (r != last) std::replace(visible_.begin(), visible_.end(), last, r);
   position_ = std::min(position_, static_cast<int>(visible_.size()) - 1);
   changeSnapshot_ = dataManager_->Header().changeCounter;
 }

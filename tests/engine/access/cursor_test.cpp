@@ -159,6 +159,34 @@ TEST_F(CursorTest, DeleteMovesLastRecordAndStandsOnFollowingRow) {
   EXPECT_EQ(table.FieldByName("texte").AsString(), "c");
 }
 
+// Deleting moves the last physical record into the freed slot; the visible
+// list must then name that slot where it named the last record, also among
+// runs of equal keys (blank tasks at one time), in index and physical order.
+TEST_F(CursorTest, DeletionsKeepTheVisibleListEqualToAFreshOne) {
+  for (const char* index : {"ind_heure_texte", ""}) {
+    TVelaTable table, fresh;
+    OpenOn(table, "TACHE", index);
+    for (int i = 0; i < 60; ++i) {
+      AppendTask(table, kDay, (i % 3) / 24.0, i % 4 == 0 ? "" : "t" + std::to_string(i % 7));
+    }
+    table.First();
+    int step = 0;
+    while (!table.Eof()) {
+      if (step++ % 3 == 0) {
+        table.Delete();
+        OpenOn(fresh, "TACHE", index);
+        ASSERT_EQ(table.VisibleList(), fresh.VisibleList()) << "index \"" << index << "\", step " << step;
+        fresh.Close();
+      } else {
+        table.Next();
+      }
+    }
+    EXPECT_EQ(table.RecordCount(), 40);
+    for (table.First(); !table.IsEmpty();) table.Delete();
+    table.Close();
+  }
+}
+
 // Walks long enough to read ahead, in both directions, with another cursor
 // changing the table between two steps: deleting a record moves the last
 // physical record into its slot, and an edit moves the current record.
