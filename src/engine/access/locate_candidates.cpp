@@ -19,7 +19,8 @@ std::vector<int32_t> TLocateCandidates::Collect(const std::vector<TSearchConditi
   for (size_t k = 0; k < conditions.size(); ++k) {
     indexes[k] = filter.IndexFor(conditions[k], caseInsensitive_);
     if (indexes[k] < 0) continue;
-    const TRange range = IndexRange(conditions[k], indexes[k]);
+    const auto [from, to] = filter.EqualRun(conditions[k], indexes[k], caseInsensitive_);
+    const TRange range{indexes[k], from, to};
     const auto count = static_cast<size_t>(range.to - range.from);
     if (count < bestCount) {
       bestCount = count;
@@ -40,28 +41,6 @@ std::vector<int32_t> TLocateCandidates::Collect(const std::vector<TSearchConditi
     if (Selective(bestCount)) break;
   }
   return best.index >= 0 ? Entries(best) : scanned;
-}
-
-TLocateCandidates::TRange TLocateCandidates::IndexRange(const TSearchCondition& condition, int index) {
-  return TRange{index, FirstNotBelow(condition, index, false), FirstNotBelow(condition, index, true)};
-}
-
-// The first position of the ascending index whose record is not below the
-// value (orEqual: not at or below it).
-int32_t TLocateCandidates::FirstNotBelow(const TSearchCondition& condition, int index, bool orEqual) {
-  int32_t low = 0, high = table_.RecordCount();
-  while (low < high) {
-    const int32_t middle = low + (high - low) / 2;
-    const int32_t r = table_.IndexEntry(index, middle);
-    const int order = condition.CompareRecord(TTableSearchRecord(table_, table_.GetRecord(r), r), fields_,
-                                              caseInsensitive_);
-    if (order < 0 || (orEqual && order == 0)) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  return low;
 }
 
 std::vector<int32_t> TLocateCandidates::Scan(const TSearchCondition& condition) {

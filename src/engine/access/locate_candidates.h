@@ -11,14 +11,15 @@ namespace ombrel::engine {
 
 class TVelaDataManager;
 
-// Narrows a search by several equality conditions (Locate with several key
-// fields) to the records of the most selective one: the condition matching
+// Narrows a search by one or several equality conditions (Locate) to the
+// records of the most selective one: the condition matching
 // the fewest records of the table is chosen, and the records matching it
 // are listed for the caller to test against the other conditions.
 //
 // A condition on a field that leads a fitting index (TTableFilter::IndexFor)
-// is counted by a binary search of that index; any other by testing every
-// record. The indexed counts come first, being cheap; counting stops as
+// is counted by a binary search of that index; any other, among them a cut
+// (partial) text key, whose matches need not be one run of the index, by
+// testing every record. The indexed counts come first, being cheap; counting stops as
 // soon as one condition matches at most a twentieth of the table.
 class TLocateCandidates {
  public:
@@ -38,8 +39,6 @@ class TLocateCandidates {
     int32_t from = 0, to = 0;
   };
 
-  TRange IndexRange(const TSearchCondition& condition, int index);
-  int32_t FirstNotBelow(const TSearchCondition& condition, int index, bool orEqual);
   std::vector<int32_t> Scan(const TSearchCondition& condition);
   std::vector<int32_t> Entries(const TRange& range);
   bool Selective(size_t count) const;

@@ -101,13 +101,14 @@ void TTableFilter::ConditionByScan(const TSearchCondition& condition, std::vecto
 
 // The first index position whose record is not below the value (orEqual:
 // not at or below it); the index keeps records ascending on the field.
-int32_t TTableFilter::FirstNotBelow(const TSearchCondition& condition, int index, bool orEqual) {
+int32_t TTableFilter::FirstNotBelow(const TSearchCondition& condition, int index, bool orEqual,
+                                    bool caseInsensitive) const {
   int32_t low = 0, high = table_.RecordCount();
   while (low < high) {
     const int32_t middle = low + (high - low) / 2;
     const int32_t r = table_.IndexEntry(index, middle);
     const int order = condition.CompareRecord(TTableSearchRecord(table_, table_.GetRecord(r), r), fields_,
-                                              caseInsensitive_);
+                                              caseInsensitive);
     if (order < 0 || (orEqual && order == 0)) {
       low = middle + 1;
     } else {
@@ -117,9 +118,14 @@ int32_t TTableFilter::FirstNotBelow(const TSearchCondition& condition, int index
   return low;
 }
 
+std::pair<int32_t, int32_t> TTableFilter::EqualRun(const TSearchCondition& condition, int index,
+                                                   bool caseInsensitive) const {
+  return {FirstNotBelow(condition, index, false, caseInsensitive),
+          FirstNotBelow(condition, index, true, caseInsensitive)};
+}
+
 TTableFilter::TIndexRange TTableFilter::RangeOf(const TSearchCondition& condition, int index) {
-  const int32_t below = FirstNotBelow(condition, index, false);
-  const int32_t atOrBelow = FirstNotBelow(condition, index, true);
+  const auto [below, atOrBelow] = EqualRun(condition, index, caseInsensitive_);
   TIndexRange range{0, table_.RecordCount(), false};
   switch (condition.CompareOperator()) {
     case soEqual: range.from = below, range.to = atOrBelow; break;

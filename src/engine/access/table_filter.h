@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/access/search_parser.h"
@@ -33,6 +34,10 @@ class TTableFilter {
 
   // The index Evaluate would search for condition, or -1.
   int IndexFor(const TSearchCondition& condition, bool caseInsensitive) const;
+  // The entries [first, second) of index whose records the condition's
+  // comparison finds equal to its value, by binary search.
+  // REQUIRES: index == IndexFor(condition, caseInsensitive).
+  std::pair<int32_t, int32_t> EqualRun(const TSearchCondition& condition, int index, bool caseInsensitive) const;
 
  private:
   void Push(const TSearchNode& node);
@@ -48,7 +53,7 @@ class TTableFilter {
   TIndexRange RangeOf(const TSearchCondition& condition, int index);
   void MarkRange(const TIndexRange& range, int index, std::vector<uint8_t>& bits);
   bool PushOverlap(const TSearchNode& node);
-  int32_t FirstNotBelow(const TSearchCondition& condition, int index, bool orEqual);
+  int32_t FirstNotBelow(const TSearchCondition& condition, int index, bool orEqual, bool caseInsensitive) const;
 
   TVelaDataManager& table_;
   const TTableSearchFields& fields_;
