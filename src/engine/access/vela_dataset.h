@@ -160,11 +160,10 @@ class TVelaDataset : public TDataSet {
 
   // Makes the first record (in the current index order, among the visible
   // ones that OnFilterRecord accepts) whose key fields equal the values
-  // current. A single key field with a fitting index is searched through
-  // that index, its candidates checked against OnFilterRecord. Several
-  // fields: the records matching the most selective field (TLocateCandidates)
-  // are tested against the others, then against visibility and
-  // OnFilterRecord in the cursor's order. A single field without such an
+  // current. A single key field with a fitting index, or several fields:
+  // the records matching the most selective field (TLocateCandidates) are
+  // tested against the others, then against visibility and OnFilterRecord
+  // in the cursor's order. A single field without such an
   // index is found by walking the visible list without asking
   // OnFilterRecord: when it rejects the record found, moving there raises
   // the dataset's "Enregistrement non trouvé".
@@ -262,7 +261,7 @@ class TVelaDataset : public TDataSet {
   int32_t FindFirstMatch(const std::string& keyFields, const std::vector<TVariant>& keyValues, bool caseInsensitive,
                          bool partial);
   int FittingIndex(int fieldNo, bool caseInsensitive) const;
-  int32_t FirstOfSeveral(const std::vector<TSearchCondition>& conditions, bool caseInsensitive);
+  int32_t FirstCandidate(const std::vector<TSearchCondition>& conditions, bool caseInsensitive);
   int32_t FirstVisibleAccepted(const std::vector<int32_t>& records);
   // Master-detail: the fields of the current index; a master change; the
   // link applied to the visible list being built.

@@ -150,54 +150,24 @@ int32_t TVelaDataset::FindFirstMatch(const std::string& keyFields, const std::ve
   }
   const TVariant& last = keyValues.empty() ? TVariant{} : keyValues.size() == 1 ? keyValues[0] : keyValues.back();
   if (VarIsNull(last)) return -1;
-  auto matches = [&](int32_t r) {
-    TTableSearchRecord record(*dataManager_, dataManager_->GetRecord(r), r);
-    for (const TSearchCondition& condition : conditions)
-      if (!condition.Matches(record, *searchFields_, caseInsensitive)) return false;
-    return true;
-  };
-  if (conditions.size() > 1) return FirstOfSeveral(conditions, caseInsensitive);
-  const int index = FittingIndex(conditions[0].FieldNo(), caseInsensitive);
-  if (index < 0) {
+  if (conditions.size() == 1 && FittingIndex(conditions[0].FieldNo(), caseInsensitive) < 0) {
+    // No fitting index: the first visible record that matches, OnFilterRecord
+    // not asked.
     for (int32_t r : visible_)
-      if (matches(r)) return r;
+      if (conditions[0].Matches(TTableSearchRecord(*dataManager_, dataManager_->GetRecord(r), r), *searchFields_,
+                                caseInsensitive))
+        return r;
     return -1;
   }
-  // The index orders records as the condition compares them: the first
-  // position not below the value starts the run of equal keys.
-  TSearchCondition below(conditions[0].FieldNo(), names[0], soLess);
-  if (conditions[0].HasValue()) below.SetValue(conditions[0].ValueText());
-  below.SetPartial(partial);
-  below.Prepare(*searchFields_);
-  int32_t low = 0, high = dataManager_->RecordCount();
-  while (low < high) {
-    const int32_t middle = low + (high - low) / 2;
-    const int32_t r = dataManager_->IndexEntry(index, middle);
-    if (below.Matches(TTableSearchRecord(*dataManager_, dataManager_->GetRecord(r), r), *searchFields_,
-                      caseInsensitive)) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  int32_t best = -1;
-  int bestPosition = 0;
-  for (int32_t p = low; p < dataManager_->RecordCount(); ++p) {
-    const int32_t r = dataManager_->IndexEntry(index, p);
-    if (!matches(r)) break;
-    const int position = PositionOfRecord(r);
-    if (position < 0 || (best >= 0 && position >= bestPosition) || !AcceptedByOnFilter(r)) continue;
-    best = r;
-    bestPosition = position;
-    if (index == indexNo_) break;  // the run is already in the cursor's order
-  }
-  return best;
+  return FirstCandidate(conditions, caseInsensitive);
 }
 
-// Several key fields: the records of the most selective condition that
-// satisfy the others are the survivors; the first of them in the cursor's
-// order that is visible and that OnFilterRecord accepts is the result.
-int32_t TVelaDataset::FirstOfSeveral(const std::vector<TSearchCondition>& conditions, bool caseInsensitive) {
+// One key field with a fitting index, or several: the records of the most
+// selective condition (through an index run, or a scan where a run cannot
+// hold them, as for a cut text key) that satisfy the others are the
+// survivors; the first of them in the cursor's order that is visible and
+// that OnFilterRecord accepts is the result.
+int32_t TVelaDataset::FirstCandidate(const std::vector<TSearchCondition>& conditions, bool caseInsensitive) {
   TLocateCandidates candidates(*dataManager_, *searchFields_, caseInsensitive);
   const std::vector<int32_t> records = candidates.Collect(conditions);
   std::vector<int32_t> survivors;

@@ -1,6 +1,6 @@
-// Locate with several key fields: the most selective condition's records,
-// checked against the others and the cursor's visibility, against a walk
-// of the cursor.
+// Locate through an index or with several key fields: the most selective
+// condition's records, checked against the others and the cursor's
+// visibility, against a walk of the cursor.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,6 +139,37 @@ TEST_F(SeveralKeyLocateTest, AgreesWithAWalkOfTheCursorOnRandomTables) {
     }
   }
   EXPECT_GT(found, 60);  // the comparison is not only about misses
+}
+
+// One key field with a fitting index. A cut (partial) text key is not a run
+// of the index: with the collation "a" < "ab" < "Ab" < "abc", the records
+// beginning with "a" lie on both sides of "Ab", so they are found by a scan.
+TEST_F(SeveralKeyLocateTest, OneIndexedFieldAgreesWithAWalkAlsoForCutKeys) {
+  std::mt19937 random(41);
+  for (int n = 0; n < 300; ++n) AddRandom(random);
+  const std::vector<std::string> keys = {"a", "A", "ab", "Ab", "aB", "AB", "abc", "b", "B", "ca"};
+  int found = 0;
+  for (const char* index : {"ix_s", "ix_sci", "ix_i", ""}) {
+    table.SetIndexName(index);
+    for (bool onFilter : {false, true}) {
+      table.OnFilterRecord = [onFilter](TDataSet& dataSet, bool& accept) {
+        accept = !onFilter || dataSet.FieldByName("id").AsInteger() % 3 != 0;
+      };
+      table.SetFiltered(onFilter);
+      for (const std::string& key : keys) {
+        for (TLocateOptions options = 0; options < 4; ++options) {
+          const std::optional<int> expected = Reference({"s"}, {key}, options);
+          const bool located = table.Locate("s", {key}, options);
+          ASSERT_EQ(located, expected.has_value()) << key << " index " << index << " options " << options;
+          if (!located) continue;
+          ++found;
+          ASSERT_EQ(table.FieldByName("id").AsInteger(), *expected)
+              << key << " index " << index << " options " << options;
+        }
+      }
+    }
+  }
+  EXPECT_GT(found, 200);
 }
 
 TEST_F(SeveralKeyLocateTest, CandidatesComeFromTheMostSelectiveCondition) {
