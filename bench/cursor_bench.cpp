@@ -26,9 +26,14 @@
 #include "engine/access/vela_table.h"
 #include "engine/table/vela_data_manager.h"
 #include "bench_tables.h"
+#include "bench_timing.h"
+#include "bench_sqlite.h"
 
 namespace {
 
+using ombrel::bench::Best;
+using ombrel::bench::Seconds;
+using ombrel::bench::Check;
 using namespace ombrel::engine;
 
 constexpr int kRecords = 100000;
@@ -37,19 +42,6 @@ constexpr int kAppends = 10000;
 constexpr double kFirstDay = 40179;  // 1 January 2010
 constexpr int kDays = 365;
 
-double Seconds(const std::function<void()>& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The best of a few runs, to steady the figures on a shared machine.
-double Best(int runs, const std::function<void()>& work) {
-  double best = 1e9;
-  for (int i = 0; i < runs; ++i) best = std::min(best, Seconds(work));
-  return best;
-}
-
 std::string TextOf(std::mt19937& random) {
   static const char* words[] = {"rendez-vous", "dentiste", "courses", "anniversaire", "appeler", "banque",
                                 "garage", "Pierre", "Marie", "bureau"};
@@ -57,10 +49,6 @@ std::string TextOf(std::mt19937& random) {
   while (text.size() < 40) text += std::string(words[random() % 10]) + " ";
   text.resize(40);
   return text;
-}
-
-void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
 }
 
 bool IsSelectedDay(double day, double selected) { return day == selected; }

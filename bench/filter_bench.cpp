@@ -28,9 +28,14 @@
 #include "engine/access/vela_table.h"
 #include "engine/table/vela_data_manager.h"
 #include "bench_tables.h"
+#include "bench_timing.h"
+#include "bench_sqlite.h"
 
 namespace {
 
+using ombrel::bench::Best;
+using ombrel::bench::Seconds;
+using ombrel::bench::Check;
 using namespace ombrel::engine;
 
 constexpr int kRecords = 100000;
@@ -39,22 +44,6 @@ constexpr double kFirstDay = 40179;  // 1 January 2010
 constexpr int kDays = 365;
 constexpr double kMarch = 40238;     // 1 March 2010
 constexpr double kApril = 40269;     // 1 April 2010
-
-double Seconds(const std::function<void()>& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Best(int runs, const std::function<void()>& work) {
-  double best = 1e9;
-  for (int i = 0; i < runs; ++i) best = std::min(best, Seconds(work));
-  return best;
-}
-
-void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
-}
 
 }  // namespace
 

@@ -28,9 +28,11 @@
 #include "engine/container/vsfs_plain_file_system.h"
 #include "engine/table/byte_io.h"
 #include "engine/table/vela_data_manager.h"
+#include "bench_timing.h"
 
 namespace {
 
+using ombrel::bench::Seconds;
 using namespace ombrel::engine;
 
 // A fresh folder under TMPDIR (or /tmp), removed with the object.
@@ -88,12 +90,6 @@ std::vector<Task> MakeTasks() {
     tasks.push_back(t);
   }
   return tasks;
-}
-
-double Seconds(const std::function<void()>& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 long PeakKiB() {
