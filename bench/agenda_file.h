@@ -32,17 +32,7 @@ inline void WriteAgendaFile(const std::string& path,
     table.SetDatabaseName("BENCH_AGENDA");
     table.SetTableName(tableName);
     table.Open();
-    engine::TVelaDataManager& storage = *table.DataManager();
-    storage.SetAutoFlush(false);
-    for (size_t n = 0; n < count; ++n) {
-      std::vector<char> record = storage.NewRecordBuffer();
-      putRecord(n, [&](int field, const void* value, size_t size) {
-        PutStoredField(storage.Layout(), record, field, value, size);
-      });
-      storage.qvAppendRecord(record.data(), -1);
-    }
-    storage.SetAutoFlush(true);
-    storage.FlushBuffers();
+    AppendStoredRecords(*table.DataManager(), count, putRecord);
     table.Close();
   };
   fill(agenda::AgendaSchema::kJour, days.size(), [&](size_t n, auto&& put) {

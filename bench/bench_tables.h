@@ -34,4 +34,21 @@ inline void PutStoredField(const engine::TRecordLayout& layout, std::vector<char
   record[static_cast<size_t>(layout.nullMapOffset + field / 8)] &= static_cast<char>(~(1 << (field % 8)));
 }
 
+// Appends count records straight to table storage, record n filled by
+// fill(n, put) where put(field, value, size) stores one field; the records
+// reach the file in one flush at the end.
+template <typename Fill>
+void AppendStoredRecords(engine::TVelaDataManager& storage, size_t count, Fill fill) {
+  storage.SetAutoFlush(false);
+  for (size_t n = 0; n < count; ++n) {
+    std::vector<char> record = storage.NewRecordBuffer();
+    fill(n, [&](int field, const void* value, size_t size) {
+      PutStoredField(storage.Layout(), record, field, value, size);
+    });
+    storage.qvAppendRecord(record.data(), -1);
+  }
+  storage.SetAutoFlush(true);
+  storage.FlushBuffers();
+}
+
 }  // namespace ombrel::bench

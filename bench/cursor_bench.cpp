@@ -76,28 +76,20 @@ int main() {
 
     // Filling goes straight to table storage; the cursor then sees it all.
     TVelaDataManager& storage = *table.DataManager();
-    storage.SetAutoFlush(false);
     const TRecordLayout& layout = storage.Layout();
-    auto put = [&](std::vector<char>& rec, int field, const void* value, size_t size) {
-      ombrel::bench::PutStoredField(layout, rec, field, value, size);
-    };
-    for (int i = 0; i < kRecords; ++i) {
-      std::vector<char> rec = storage.NewRecordBuffer();
+    ombrel::bench::AppendStoredRecords(storage, kRecords, [&](size_t i, auto&& put) {
       const double day = DateCodec::ToDateTimeField(kFirstDay + static_cast<double>(random() % kDays));
       const double time = DateCodec::ToDateTimeField(static_cast<double>(random() % 96) / 96.0 + 0.001);
       const std::string text = TextOf(random);
-      const int32_t colour = 255, alarm = -1, done = 0, series = i + 1;
-      put(rec, 0, &day, 8);
-      put(rec, 1, &time, 8);
-      put(rec, 2, text.c_str(), text.size() + 1);
-      put(rec, 3, &colour, 4);
-      put(rec, 4, &alarm, 4);
-      put(rec, 5, &done, 4);
-      put(rec, 6, &series, 4);
-      storage.qvAppendRecord(rec.data(), -1);
-    }
-    storage.SetAutoFlush(true);
-    storage.FlushBuffers();
+      const int32_t colour = 255, alarm = -1, done = 0, series = static_cast<int32_t>(i + 1);
+      put(0, &day, 8);
+      put(1, &time, 8);
+      put(2, text.c_str(), text.size() + 1);
+      put(3, &colour, 4);
+      put(4, &alarm, 4);
+      put(5, &done, 4);
+      put(6, &series, 4);
+    });
 
     // (a) one day's tasks through OnFilterRecord against a plain loop.
     const double selected = kFirstDay + 100;

@@ -72,23 +72,14 @@ int main() {
     table.Open();
 
     TVelaDataManager& storage = *table.DataManager();
-    storage.SetAutoFlush(false);
-    const TRecordLayout& layout = storage.Layout();
-    auto put = [&](std::vector<char>& rec, int field, const void* value, size_t size) {
-      ombrel::bench::PutStoredField(layout, rec, field, value, size);
-    };
-    for (int i = 0; i < kRecords; ++i) {
-      std::vector<char> rec = storage.NewRecordBuffer();
-      const double quand = DateCodec::ToDateTimeField(days[static_cast<size_t>(i)]);
+    ombrel::bench::AppendStoredRecords(storage, kRecords, [&](size_t i, auto&& put) {
+      const double quand = DateCodec::ToDateTimeField(days[i]);
       const std::string text = "tâche " + std::to_string(i);
-      const int32_t series = i + 1;
-      put(rec, 0, &quand, 8);
-      put(rec, 1, text.c_str(), text.size() + 1);
-      put(rec, 2, &series, 4);
-      storage.qvAppendRecord(rec.data(), -1);
-    }
-    storage.SetAutoFlush(true);
-    storage.FlushBuffers();
+      const auto series = static_cast<int32_t>(i + 1);
+      put(0, &quand, 8);
+      put(1, text.c_str(), text.size() + 1);
+      put(2, &series, 4);
+    });
 
     sqlite3* db = nullptr;
     Check(sqlite3_open((folder / "reference.db").string().c_str(), &db), db);

@@ -47,23 +47,16 @@ struct Task {
 };
 
 void FillTasks(TVelaTable& table, const std::vector<Task>& tasks) {
-  TVelaDataManager& storage = *table.DataManager();
-  storage.SetAutoFlush(false);
-  const TRecordLayout& layout = storage.Layout();
-  for (size_t i = 0; i < tasks.size(); ++i) {
-    std::vector<char> rec = storage.NewRecordBuffer();
+  ombrel::bench::AppendStoredRecords(*table.DataManager(), tasks.size(), [&](size_t i, auto&& put) {
     const double quand = DateCodec::ToDateTimeField(tasks[i].day);
     const double heure = DateCodec::ToDateTimeField(tasks[i].day + tasks[i].hour);
     const std::string text = "tâche " + std::to_string(i);
     const auto series = static_cast<int32_t>(i + 1);
-    ombrel::bench::PutStoredField(layout, rec, 0, &quand, 8);
-    ombrel::bench::PutStoredField(layout, rec, 1, &heure, 8);
-    ombrel::bench::PutStoredField(layout, rec, 2, text.c_str(), text.size() + 1);
-    ombrel::bench::PutStoredField(layout, rec, 6, &series, 4);
-    storage.qvAppendRecord(rec.data(), -1);
-  }
-  storage.SetAutoFlush(true);
-  storage.FlushBuffers();
+    put(0, &quand, 8);
+    put(1, &heure, 8);
+    put(2, text.c_str(), text.size() + 1);
+    put(6, &series, 4);
+  });
 }
 
 sqlite3* ReferenceDatabase(const std::filesystem::path& file, const std::vector<Task>& tasks) {
