@@ -99,16 +99,21 @@ void TTableFilter::ConditionByScan(const TSearchCondition& condition, std::vecto
         condition.Matches(TTableSearchRecord(table_, table_.GetRecord(r), r), fields_, caseInsensitive_) ? 1 : 0;
 }
 
-// The first index position whose record is not below the value (orEqual:
-// not at or below it); the index keeps records ascending on the field.
+// How the record at position p of the index compares with the condition's
+// value (negative: below it).
+int TTableFilter::OrderAt(const TSearchCondition& condition, int index, int32_t p, bool caseInsensitive) const {
+  const int32_t r = table_.IndexEntry(index, p);
+  return condition.CompareRecord(TTableSearchRecord(table_, table_.GetRecord(r), r), fields_, caseInsensitive);
+}
+
+// The first index position in [low, high) whose record is not below the
+// value (orEqual: not at or below it), or high; the index keeps records
+// ascending on the field.
 int32_t TTableFilter::FirstNotBelow(const TSearchCondition& condition, int index, bool orEqual,
-                                    bool caseInsensitive) const {
-  int32_t low = 0, high = table_.RecordCount();
+                                    bool caseInsensitive, int32_t low, int32_t high) const {
   while (low < high) {
     const int32_t middle = low + (high - low) / 2;
-    const int32_t r = table_.IndexEntry(index, middle);
-    const int order = condition.CompareRecord(TTableSearchRecord(table_, table_.GetRecord(r), r), fields_,
-                                              caseInsensitive);
+    const int order = OrderAt(condition, index, middle, caseInsensitive);
     if (order < 0 || (orEqual && order == 0)) {
       low = middle + 1;
     } else {
@@ -120,8 +125,17 @@ int32_t TTableFilter::FirstNotBelow(const TSearchCondition& condition, int index
 
 std::pair<int32_t, int32_t> TTableFilter::EqualRun(const TSearchCondition& condition, int index,
                                                    bool caseInsensitive) const {
-  return {FirstNotBelow(condition, index, false, caseInsensitive),
-          FirstNotBelow(condition, index, true, caseInsensitive)};
+  const int32_t count = table_.RecordCount();
+  const int32_t from = FirstNotBelow(condition, index, false, caseInsensitive, 0, count);
+  // Runs are mostly short (one id, one day): a window doubling from the
+  // run's start finds its end in a few comparisons instead of a search of
+  // the whole index. Positions before low are known to be in the run.
+  int32_t low = from, high = from;
+  for (int32_t width = 1; high < count && OrderAt(condition, index, high, caseInsensitive) <= 0; width *= 2) {
+    low = high + 1;
+    high = from + width;
+  }
+  return {from, FirstNotBelow(condition, index, true, caseInsensitive, low, std::min(high, count))};
 }
 
 TTableFilter::TIndexRange TTableFilter::RangeOf(const TSearchCondition& condition, int index) {

@@ -53,7 +53,9 @@ class TTableFilter {
   TIndexRange RangeOf(const TSearchCondition& condition, int index);
   void MarkRange(const TIndexRange& range, int index, std::vector<uint8_t>& bits);
   bool PushOverlap(const TSearchNode& node);
-  int32_t FirstNotBelow(const TSearchCondition& condition, int index, bool orEqual, bool caseInsensitive) const;
+  int OrderAt(const TSearchCondition& condition, int index, int32_t p, bool caseInsensitive) const;
+  int32_t FirstNotBelow(const TSearchCondition& condition, int index, bool orEqual, bool caseInsensitive,
+                        int32_t low, int32_t high) const;
 
   TVelaDataManager& table_;
   const TTableSearchFields& fields_;
