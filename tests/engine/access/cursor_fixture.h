@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <string>
 
 #include "engine/access/field.h"
@@ -9,6 +11,16 @@
 #include "support/temp_dir.h"
 
 namespace ombrel::engine::test {
+
+// The text of the error action raises, or "no error".
+inline std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "no error";
+}
 
 // The agenda's schema, built through the cursor.
 inline void DefineTache(TVelaTable& table) {

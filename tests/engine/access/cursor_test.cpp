@@ -17,15 +17,6 @@ namespace {
 
 constexpr double kDay = 40179;  // 1 January 2010
 
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "no error";
-}
-
 std::vector<std::string> Texts(TVelaTable& table) {
   std::vector<std::string> texts;
   for (table.First(); !table.Eof(); table.Next()) texts.push_back(table.FieldByName("texte").AsString());

@@ -13,15 +13,6 @@
 namespace ombrel::engine::test {
 namespace {
 
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "no error";
-}
-
 TEST(DatabaseTest, OpenWithoutNameRaisesCode1081WithComponentName) {
   TVelaDatabase database;
   database.SetName("DataBase");

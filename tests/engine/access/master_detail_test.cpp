@@ -15,15 +15,6 @@ namespace {
 
 constexpr double kDay = 42005;  // 1 January 2015
 
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "no error";
-}
-
 std::vector<std::string> Column(TVelaTable& table, const std::string& field) {
   std::vector<std::string> values;
   for (table.First(); !table.Eof(); table.Next()) values.push_back(table.FieldByName(field).AsString());

@@ -18,15 +18,6 @@ namespace {
 
 constexpr double kDay = 42005;  // 1 January 2015
 
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "no error";
-}
-
 // Table "T": id, i integer, s string, d date, f float, w smallint (no
 // index), notes string; indexes on i, s (case-sensitive), s
 // (case-insensitive), d, and f descending.
