@@ -11,6 +11,16 @@
 namespace ombrel::engine {
 namespace {
 
+constexpr int kMaxRun = 256;  // pages per vectored read or write
+
+// How many of the count pages from pageNos[0] on follow each other in the
+// file, up to kMaxRun: they move in one system call.
+int ContiguousRun(const int32_t* pageNos, int count) {
+  int run = 1;
+  while (run < count && pageNos[run] == pageNos[0] + run && run < kMaxRun) ++run;
+  return run;
+}
+
 bool ChecksumMatches(const TPageHeader& header, const uint8_t* data, size_t length) {
   if (header.checksumKind == 0) return header.checksum == XorChecksum(data, length);
   if (header.checksumKind == 1) return header.checksum == crypto::Crc16Arc(data, length);
@@ -123,8 +133,7 @@ bool TPageFileManager::WriteDataPages(const int32_t* pageNos, int count, const u
   const int pageSize = PageSize();
   int i = 0;
   while (i < count) {
-    int run = 1;
-    while (i + run < count && pageNos[i + run] == pageNos[i] + run && run < kMaxRun) ++run;
+    const int run = ContiguousRun(pageNos + i, count - i);
     if (pageNos[i] < 1) return Fail(kErrHeaderWrite);
     // Headers go to their own buffer; plain data is written straight from
     // the caller's buffer, enciphered data from a copy.
@@ -165,8 +174,7 @@ int TPageFileManager::ReadDataPages(const int32_t* pageNos, int count, uint8_t* 
   const int pageSize = PageSize();
   int i = 0;
   while (i < count) {
-    int run = 1;
-    while (i + run < count && pageNos[i + run] == pageNos[i] + run && run < kMaxRun) ++run;
+    const int run = ContiguousRun(pageNos + i, count - i);
     if (pageNos[i] < 1) return FailAt(kErrHeaderRead, i);
     // Data areas land straight in the caller's buffer, headers aside.
     headers_.resize(static_cast<size_t>(run) * kPageHeaderSize);

@@ -104,7 +104,6 @@ class TPageFileManager {
   bool exclusive_ = false;
   std::string pageKey_;            // key of enciphered pages, empty when plain
   int lastError_ = kPageOk;
-  static constexpr int kMaxRun = 256;  // pages per vectored read or write
   std::vector<uint8_t> scratch_;   // header + data of one page write
   std::vector<uint8_t> headers_;   // page headers of a run of data pages
   std::vector<platform::File::Span> spans_;
