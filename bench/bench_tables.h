@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/access/vela_table.h"
@@ -24,6 +25,24 @@ inline void DefineTaskTable(engine::TVelaTable& table) {
   table.FieldDefs().Add("termine", ftInteger);
   table.FieldDefs().Add("prog_id", ftInteger);
   table.CreateIndexDefs = {{"ind_heure_texte", "heure;texte", "", "", 0}};
+}
+
+// Posts count agenda-shaped tasks through an open task-table cursor, task i
+// on day firstDay + i % days at one of 48 half hours, every third one done;
+// each is its own series.
+inline void PostTasks(engine::TVelaTable& table, int count, double firstDay, int days) {
+  for (int i = 0; i < count; ++i) {
+    const double day = firstDay + i % days;
+    table.Append();
+    table.FieldByName("quand").SetAsDateTime(day);
+    table.FieldByName("heure").SetAsDateTime(day + (i % 48) / 48.0);
+    table.FieldByName("texte").SetAsString("tâche numéro " + std::to_string(i));
+    table.FieldByName("couleur").SetAsInteger(255);
+    table.FieldByName("alarme").SetAsInteger(-1);
+    table.FieldByName("termine").SetAsInteger(i % 3 == 0);
+    table.FieldByName("prog_id").SetAsInteger(table.FieldByName("id").AsInteger());
+    table.Post();
+  }
 }
 
 // Copies a field's stored value into a record image of table storage and

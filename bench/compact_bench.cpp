@@ -32,17 +32,7 @@ void CreateAgenda(const std::string& file, int tasks) {
   ombrel::bench::DefineTaskTable(table);
   table.CreateTable();
   table.Open();
-  for (int i = 0; i < tasks; ++i) {
-    table.Append();
-    table.FieldByName("quand").SetAsDateTime(40179 + i % 3650);
-    table.FieldByName("heure").SetAsDateTime(40179 + i % 3650 + (i % 48) / 48.0);
-    table.FieldByName("texte").SetAsString("tâche numéro " + std::to_string(i));
-    table.FieldByName("couleur").SetAsInteger(255);
-    table.FieldByName("alarme").SetAsInteger(-1);
-    table.FieldByName("termine").SetAsInteger(i % 3 == 0);
-    table.FieldByName("prog_id").SetAsInteger(i + 1);
-    table.Post();
-  }
+  ombrel::bench::PostTasks(table, tasks, 40179, 3650);  // from 1 January 2010
 }
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }

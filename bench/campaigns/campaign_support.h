@@ -43,17 +43,7 @@ inline void CreateAgenda(const std::string& file, int tasks) {
   ombrel::bench::DefineTaskTable(table);
   table.CreateTable();
   table.Open();
-  for (int i = 0; i < tasks; ++i) {
-    table.Append();
-    table.FieldByName("quand").SetAsDateTime(kFirstDay + i % 365);
-    table.FieldByName("heure").SetAsDateTime(kFirstDay + i % 365 + (i % 48) / 48.0);
-    table.FieldByName("texte").SetAsString("tâche numéro " + std::to_string(i));
-    table.FieldByName("couleur").SetAsInteger(255);
-    table.FieldByName("alarme").SetAsInteger(-1);
-    table.FieldByName("termine").SetAsInteger(i % 3 == 0);
-    table.FieldByName("prog_id").SetAsInteger(table.FieldByName("id").AsInteger());
-    table.Post();
-  }
+  ombrel::bench::PostTasks(table, tasks, kFirstDay, 365);
 }
 
 // Opens the database and reads every task and day; the number of tasks, or
