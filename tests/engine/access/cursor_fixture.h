@@ -22,6 +22,27 @@ inline std::string MessageOf(const std::function<void()>& action) {
   return "no error";
 }
 
+// Creates table name in database "CLD" with a field of each comparable
+// kind and five indexes: i (integer; ix_i), s (string; ix_s case-sensitive,
+// ix_sci case-insensitive), d (date; leads ix_d with i), f (float; ix_f
+// descending), w (smallint; none); withNotes adds an unindexed string "notes".
+inline void CreateMixedTable(const std::string& name, bool withNotes) {
+  TVelaTable creator;
+  creator.SetDatabaseName("CLD");
+  creator.SetTableName(name);
+  creator.FieldDefs().Clear();
+  creator.FieldDefs().Add("id", ftAutoInc);
+  creator.FieldDefs().Add("i", ftInteger);
+  creator.FieldDefs().Add("s", ftString, 10);
+  creator.FieldDefs().Add("d", ftDate);
+  creator.FieldDefs().Add("f", ftFloat);
+  creator.FieldDefs().Add("w", ftSmallint);
+  if (withNotes) creator.FieldDefs().Add("notes", ftString, 10);
+  creator.CreateIndexDefs = {{"ix_i", "i", "", "", 0},    {"ix_s", "s", "", "", 0}, {"ix_sci", "s", "", "s", 0},
+                             {"ix_d", "d;i", "", "", 0}, {"ix_f", "f", "f", "", 0}};
+  creator.CreateTable();
+}
+
 // The agenda's schema, built through the cursor.
 inline void DefineTache(TVelaTable& table) {
   table.FieldDefs().Clear();

@@ -27,22 +27,7 @@ const std::vector<std::string> kTexts = {"a", "ab", "abc", "Ab", "AB", "b", "ba"
 class SeveralKeyLocateTest : public ::testing::Test {
  protected:
   SeveralKeyLocateTest() {
-    TVelaTable creator;
-    creator.SetDatabaseName("CLD");
-    creator.SetTableName("L");
-    creator.FieldDefs().Clear();
-    creator.FieldDefs().Add("id", ftAutoInc);
-    creator.FieldDefs().Add("i", ftInteger);
-    creator.FieldDefs().Add("s", ftString, 10);
-    creator.FieldDefs().Add("d", ftDate);
-    creator.FieldDefs().Add("f", ftFloat);
-    creator.FieldDefs().Add("w", ftSmallint);
-    creator.CreateIndexDefs = {{"ix_i", "i", "", "", 0},
-                               {"ix_s", "s", "", "", 0},
-                               {"ix_sci", "s", "", "s", 0},
-                               {"ix_d", "d;i", "", "", 0},
-                               {"ix_f", "f", "f", "", 0}};
-    creator.CreateTable();
+    CreateMixedTable("L", false);
     table.SetDatabaseName("CLD");
     table.SetTableName("L");
     table.Open();

@@ -24,20 +24,7 @@ constexpr double kDay = 42005;  // 1 January 2015
 class TableFilterTest : public ::testing::Test {
  protected:
   TableFilterTest() {
-    TVelaTable creator;
-    creator.SetDatabaseName("CLD");
-    creator.SetTableName("T");
-    creator.FieldDefs().Clear();
-    creator.FieldDefs().Add("id", ftAutoInc);
-    creator.FieldDefs().Add("i", ftInteger);
-    creator.FieldDefs().Add("s", ftString, 10);
-    creator.FieldDefs().Add("d", ftDate);
-    creator.FieldDefs().Add("f", ftFloat);
-    creator.FieldDefs().Add("w", ftSmallint);
-    creator.FieldDefs().Add("notes", ftString, 10);
-    creator.CreateIndexDefs = {{"ix_i", "i", "", "", 0},    {"ix_s", "s", "", "", 0}, {"ix_sci", "s", "", "s", 0},
-                               {"ix_d", "d;i", "", "", 0}, {"ix_f", "f", "f", "", 0}};
-    creator.CreateTable();
+    CreateMixedTable("T", true);
     table.SetDatabaseName("CLD");
     table.SetTableName("T");
     table.Open();
