@@ -13,15 +13,6 @@ namespace {
 
 using table_bytes::GetInt32;
 
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
-
 std::vector<char> Bytes(size_t n, char seed = 1) {
   std::vector<char> v(n);
   for (size_t i = 0; i < n; ++i) v[i] = static_cast<char>(seed + static_cast<char>(i * 7));

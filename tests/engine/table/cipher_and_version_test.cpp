@@ -16,15 +16,6 @@ using table_bytes::PutDouble;
 using table_bytes::PutInt32;
 using table_bytes::PutShortString;
 
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
-
 // A length-preserving stand-in cipher, keyed by the password, installed
 // through SetTableCipherFactory: the table storage works with any cipher.
 class XorCipher : public TTableCipher {

@@ -17,15 +17,6 @@ namespace {
 
 using table_bytes::GetInt32;
 
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
-
 std::vector<std::string> IndexNames(TVelaDataManager& table) {
   std::vector<std::string> names;
   for (int i = 0; i < table.IndexCount(); ++i) names.push_back(table.IndexHeader(i).name);

@@ -12,15 +12,6 @@ namespace {
 using table_bytes::GetDouble;
 using table_bytes::GetInt32;
 
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
-
 class TableStorageTest : public ::testing::Test {
  protected:
   void SetUp() override {

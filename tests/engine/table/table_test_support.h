@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +116,16 @@ inline TTableCreateParams IntStringTable() {
   TTableCreateParams params;
   params.fields = {{"A", ftInteger, 0, false}, {"B", ftString, 20, false}};
   return params;
+}
+
+// The text of the error action raises, or "" when it raises none.
+inline std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
 }
 
 }  // namespace ombrel::engine::test
