@@ -5,8 +5,6 @@
 namespace ombrel::agenda {
 namespace {
 
-constexpr qint64 kMsPerMinute = 60000;
-constexpr double kMsPerDay = 86400000.0;
 
 }  // namespace
 
@@ -15,7 +13,7 @@ std::vector<TaskRow> DueAlarmTasks(AgendaStore& store, app::DateValue today, qin
   std::vector<TaskRow> due;
   for (TaskRow& task : store.AlarmTasks(today)) {
     if (!(task.heure > 0)) continue;
-    if (nowMsOfDay < std::llround(task.heure * kMsPerDay) - task.alarme * kMsPerMinute) continue;
+    if (nowMsOfDay < app::Milliseconds(task.heure) - task.alarme * app::kMsPerMinute) continue;
     if (openAlarms.contains(task.id)) break;
     due.push_back(std::move(task));
   }

@@ -34,7 +34,6 @@ constexpr int kDialogWidth = 380;
 constexpr int kTextPanelHeight = 160;
 constexpr int kCommandPanelHeight = 40;
 constexpr int kFiveMinutesPerDay = 24 * 12;
-constexpr double kMsPerDay = 86400000.0;
 constexpr app::ColourValue kDoneBackground = 15000804;
 
 const QString kHeureHint = QStringLiteral(
@@ -46,11 +45,11 @@ const QString kMidnightWarning = QStringLiteral("L'alarme ne peut être définie
 
 QTime TimeOfDay(app::DateValue value) {
   const double fraction = value - std::floor(value);
-  return QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::llround(fraction * kMsPerDay) % 86400000));
+  return QTime::fromMSecsSinceStartOfDay(static_cast<int>(app::Milliseconds(fraction) % 86400000));
 }
 
 app::DateValue ValueOf(const QTime& time) {
-  return time.msecsSinceStartOfDay() / kMsPerDay;
+  return time.msecsSinceStartOfDay() / app::kMsPerDay;
 }
 
 QString Shown(const QString& text) {
@@ -228,7 +227,7 @@ void TFDlgTache::BuildCommandPanel() {
 }
 
 app::DateValue TFDlgTache::NowRoundedToFiveMinutes() {
-  const double timeOfDay = app::Clock::Now().time().msecsSinceStartOfDay() / kMsPerDay;
+  const double timeOfDay = app::Clock::Now().time().msecsSinceStartOfDay() / app::kMsPerDay;
   return std::floor(timeOfDay * kFiveMinutesPerDay) / kFiveMinutesPerDay;
 }
 
@@ -399,7 +398,7 @@ bool TFDlgTache::WriteCommonFields(TaskRow& row) {
   if (!m_btnHeure->isChecked()) m_cbAlarme->setCurrentIndex(0);
   const int entry = m_cbAlarme->currentIndex();
   row.alarme = entry <= 0 ? -1 : kAlarmLeads[entry].value;
-  const double minutesOfTask = std::llround(row.heure * kMsPerDay) / 60000.0;  // exact for whole minutes
+  const double minutesOfTask = app::Milliseconds(row.heure) / 60000.0;  // exact for whole minutes
   if (row.alarme > minutesOfTask) {
     app::ShowMessage(app::MessageKind::kWarning, kMidnightWarning, QMessageBox::Ok, QMessageBox::NoButton,
                      this);

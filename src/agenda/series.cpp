@@ -7,14 +7,9 @@
 namespace ombrel::agenda {
 namespace {
 
-constexpr double kMsPerDay = 86400000.0;
 constexpr int kLastTimeStepCode = 1720;
 constexpr int kMonthly = 30;
 constexpr int kYearly = 365;
-
-long long Milliseconds(app::DateValue time) {
-  return std::llround(time * kMsPerDay);
-}
 
 app::DateValue NextDay(app::DateValue day, int code) {
   if (code == kMonthly) return app::DateValueOf(app::QDateOf(day).addMonths(1));
@@ -26,10 +21,10 @@ app::DateValue NextDay(app::DateValue day, int code) {
 std::vector<Occurrence> TimeSteps(app::DateValue quand, app::DateValue heure, int code,
                                   app::DateValue limit) {
   std::vector<Occurrence> occurrences;
-  const long long step = static_cast<long long>(code - kFirstTimeStepCode) * 60000;
-  const long long last = Milliseconds(limit);
-  for (long long t = Milliseconds(heure) + step; t <= last; t += step)
-    occurrences.push_back({quand, static_cast<double>(t) / kMsPerDay});
+  const long long step = static_cast<long long>(code - kFirstTimeStepCode) * app::kMsPerMinute;
+  const long long last = app::Milliseconds(limit);
+  for (long long t = app::Milliseconds(heure) + step; t <= last; t += step)
+    occurrences.push_back({quand, static_cast<double>(t) / app::kMsPerDay});
   return occurrences;
 }
 

@@ -30,7 +30,7 @@ QString LongDateText(DateValue value) {
 
 QString HourMinuteText(DateValue value) {
   const double fraction = std::fabs(value - std::trunc(value));
-  const long long minutes = std::llround(fraction * 86400000.0) / 60000;
+  const long long minutes = Milliseconds(fraction) / kMsPerMinute;
   return QStringLiteral("%1:%2")
       .arg(minutes / 60 % 24, 2, 10, QLatin1Char('0'))
       .arg(minutes % 60, 2, 10, QLatin1Char('0'));

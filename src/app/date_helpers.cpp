@@ -6,7 +6,6 @@ namespace ombrel::app {
 namespace {
 
 constexpr qint64 kJulianDayOfZero = 2415019;  // 1899-12-30
-constexpr double kMsPerDay = 86400000.0;
 
 qint64 DayNumber(DateValue value) {
   return static_cast<qint64>(std::trunc(value));
@@ -31,9 +30,13 @@ QDate QDateOf(DateValue value) {
   return QDate::fromJulianDay(DayNumber(value) + kJulianDayOfZero);
 }
 
+long long Milliseconds(DateValue time) {
+  return std::llround(time * kMsPerDay);
+}
+
 QDateTime QDateTimeOf(DateValue value) {
   const double fraction = std::fabs(value - std::trunc(value));
-  const int ms = static_cast<int>(std::llround(fraction * kMsPerDay));
+  const int ms = static_cast<int>(Milliseconds(fraction));
   return QDateTime(QDateOf(value), QTime(0, 0)).addMSecs(ms);
 }
 

@@ -10,6 +10,13 @@ namespace ombrel::app {
 // their argument (truncated toward zero) and return whole days.
 using DateValue = double;
 
+inline constexpr double kMsPerDay = 86400000.0;
+inline constexpr long long kMsPerMinute = 60000;
+
+// The milliseconds of a time value (the fraction of a day it holds, or
+// more days), rounded to the nearest.
+long long Milliseconds(DateValue time);
+
 DateValue EncodeDate(int year, int month, int day);
 DateValue DateValueOf(const QDate& date);
 DateValue DateTimeValueOf(const QDateTime& dateTime);  // local time of day

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "app/date_helpers.h"
+
 namespace ombrel::app {
 namespace {
 
@@ -10,7 +12,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kSynodicMonth = 29.530588861;
 constexpr double kJdeOfLunationZero = 2451550.09766;
 constexpr double kUnixEpochJd = 2440587.5;
-constexpr double kMsPerDay = 86400000.0;
 
 double Radians(double degrees) {
   return std::fmod(degrees, 360.0) * kPi / 180.0;

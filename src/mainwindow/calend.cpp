@@ -39,7 +39,6 @@
 namespace ombrel::mainwindow {
 namespace {
 
-constexpr int kAlarmIntervalMs = 30000;
 constexpr int kClockIntervalMs = 1000;
 constexpr int kHintDurationMs = 10000;
 constexpr int kSplitterWidth = 3;

@@ -164,7 +164,8 @@ class TFCalend : public QWidget {
   QList<int> m_taskClipboard;  // ids copied by the copy commands
   QList<int> m_openAlarms;     // tasks whose alarm window is open
 
-  QTimer* m_timerAlarme = nullptr;   // 30000 ms: alarm scan
+  static constexpr int kAlarmIntervalMs = 30000;  // the alarm timer's interval and tag
+  QTimer* m_timerAlarme = nullptr;   // kAlarmIntervalMs: alarm scan
   QTimer* m_timerHorloge = nullptr;  // 1000 ms: clock
   QSystemTrayIcon* m_trayIcon = nullptr;
   QMenu* m_trayMenu = nullptr;

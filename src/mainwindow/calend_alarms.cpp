@@ -18,9 +18,6 @@
 namespace ombrel::mainwindow {
 namespace {
 
-constexpr int kAlarmIntervalMs = 30000;  // the timer's tag
-constexpr qint64 kMsPerMinute = 60000;
-constexpr double kMsPerDay = 86400000.0;
 
 // Stops the alarm timer for a scope and starts it again when the scope ends,
 // however it ends, unless it was already stopped (closing, save, restore).
@@ -98,7 +95,7 @@ void TFCalend::OnAlarmSnoozed(int id, int delay) {
   AlarmTimerPause pause(m_timerAlarme);
   if (std::optional<agenda::TaskRow> task = m_agenda->TaskById(id)) {
     const qint64 now = app::Clock::Now().time().msecsSinceStartOfDay();
-    task->heure = static_cast<double>(now + delay * kMsPerMinute) / kMsPerDay;
+    task->heure = static_cast<double>(now + delay * app::kMsPerMinute) / app::kMsPerDay;
     task->alarme = 0;
     m_agenda->UpdateTask(*task);
   }
