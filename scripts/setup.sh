@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache
   qt6-base-dev qt6-multimedia-dev libqt6svg6
   libssl-dev zlib1g-dev libcairo2-dev libicu-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
