@@ -1,7 +1,9 @@
 #include "mainwindow/mini_html.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextDocument>
@@ -41,6 +43,25 @@ QString FontTag(const QString& body) {
   return QStringLiteral("<span style=\"%1\">").arg(style);
 }
 
+// A transparent pixel as a data URL: <IND> stretches it to its width.
+const QString& BlankPixelUrl() {
+  static const QString url = [] {
+    QImage pixel(1, 1, QImage::Format_ARGB32);
+    pixel.fill(Qt::transparent);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    pixel.save(&png, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.data().toBase64());
+  }();
+  return url;
+}
+
+// <IND x="N"> and <INDENT x="N">: N pixels of empty room on the line.
+QString IndentTag(const QString& attributes) {
+  const int width = std::max(0, Attributes(attributes).value(QStringLiteral("x")).toInt());
+  return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"1\">").arg(BlankPixelUrl()).arg(width);
+}
+
 // The Qt rich text of one tag body ("B", "/FONT", "FONT color=..."), or a
 // null string for a tag the markup does not know.
 QString TranslateTag(const QString& body) {
@@ -49,12 +70,16 @@ QString TranslateTag(const QString& body) {
   static const QStringList kSimple{QStringLiteral("B"),  QStringLiteral("I"),    QStringLiteral("U"),
                                    QStringLiteral("S"),  QStringLiteral("SUP"),  QStringLiteral("SUB"),
                                    QStringLiteral("/B"), QStringLiteral("/I"),   QStringLiteral("/U"),
-                                   QStringLiteral("/S"), QStringLiteral("/SUP"), QStringLiteral("/SUB")};
+                                   QStringLiteral("/S"), QStringLiteral("/SUP"), QStringLiteral("/SUB"),
+                                   QStringLiteral("UL"), QStringLiteral("/UL"),  QStringLiteral("LI"),
+                                   QStringLiteral("/LI")};
   if (kSimple.contains(name) && name == trimmed.toUpper())
     return QLatin1Char('<') + name.toLower() + QLatin1Char('>');
   if (name == QStringLiteral("FONT")) return FontTag(trimmed.mid(4));
   if (name == QStringLiteral("/FONT")) return QStringLiteral("</span>");
   if (name == QStringLiteral("BR")) return QStringLiteral("<br>");
+  if (name == QStringLiteral("IND")) return IndentTag(trimmed.mid(3));
+  if (name == QStringLiteral("INDENT")) return IndentTag(trimmed.mid(6));
   if (name == QStringLiteral("P")) {
     const QString align = Attributes(trimmed.mid(1)).value(QStringLiteral("align")).toLower();
     return align.isEmpty() ? QStringLiteral("<p>")
@@ -126,7 +151,8 @@ QString MiniHtmlToRichText(const QString& markup) {
       out += TranslateText(markup.mid(open, close - open + 1), afterSpace);
     } else {
       out += tag;
-      if (tag.startsWith(QStringLiteral("<p")) || tag == QStringLiteral("<br>")) afterSpace = true;
+      if (tag.startsWith(QStringLiteral("<p")) || tag == QStringLiteral("<br>") || tag == QStringLiteral("<li>"))
+        afterSpace = true;
     }
     i = close + 1;
   }

@@ -13,8 +13,10 @@ namespace ombrel::mainwindow {
 // task list and the clock label. Recognised tags (any case): <B>, <I>, <U>,
 // <S>, <SUP>, <SUB> and their ends; <FONT color="#RRGGBB" size="points"
 // face="name" bgcolor="#RRGGBB"> and </FONT>; <P align="left|center|right">
-// and </P>; <BR>. Any other "<...>" is shown as it stands. Spaces are kept as
-// written (a leading space and double spaces show).
+// and </P>; <BR>; the bullet list <UL>, <LI> and their ends; <IND x="N"> and
+// <INDENT x="N">, which leave N pixels of empty room on the line. Any other
+// "<...>" is shown as it stands. Spaces are kept as written (a leading space
+// and double spaces show).
 
 // The markup as Qt rich text.
 QString MiniHtmlToRichText(const QString& markup);

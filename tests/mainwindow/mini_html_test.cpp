@@ -27,6 +27,7 @@ TEST(MiniHtmlTest, TranslatesTheMarkupTheWindowsWrite) {
       {"<b>gras</b> <i>it</i>", "<b>gras</b> <i>it</i>"},
       {"<BLINK>non", "&lt;BLINK&gt;non"},
       {"sans fin <", "sans fin &lt;"},
+      {"<UL><LI>un<LI> deux</LI></UL>", "<ul><li>un<li>&nbsp;deux</li></ul>"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(MiniHtmlToRichText(QString::fromUtf8(c.markup)), QString::fromUtf8(c.richText)) << c.markup;
@@ -52,6 +53,29 @@ TEST(MiniHtmlTest, DrawsInTheMarkupColourOverTheDefault) {
   }
   EXPECT_GT(red, 10);
   EXPECT_GT(blue, 10);
+}
+
+// The left edge of the ink drawn by markup, or -1 when nothing is drawn.
+int FirstInkColumn(const QString& markup) {
+  QImage image(300, 30, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    DrawMiniHtml(painter, image.rect(), markup, QFont(QStringLiteral("Tahoma"), 12), Qt::black,
+                 Qt::AlignLeft | Qt::AlignTop);
+  }
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (qGray(image.pixel(x, y)) < 128) return x;
+  return -1;
+}
+
+TEST(MiniHtmlTest, IndentTagsLeaveTheirWidthEmpty) {
+  const int plain = FirstInkColumn(QStringLiteral("MMM"));
+  ASSERT_GE(plain, 0);
+  EXPECT_EQ(FirstInkColumn(QStringLiteral("<IND x=\"20\">MMM")), plain + 20);
+  EXPECT_EQ(FirstInkColumn(QStringLiteral("<INDENT x=\"45\">MMM")), plain + 45);
+  EXPECT_FALSE(MiniHtmlToRichText(QStringLiteral("<IND x=\"20\">a")).contains(QStringLiteral("&lt;")));
 }
 
 TEST(MiniHtmlTest, WrappedTextGrowsWithItsLength) {
