@@ -81,7 +81,7 @@ void TLeftPanel::ApplyTheme(const app::Settings& settings) {
 bool TLeftPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_labelTitre && event->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    emit moveRequested();
+    emit moveRequested(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     return true;
   }
   return QWidget::eventFilter(watched, event);
