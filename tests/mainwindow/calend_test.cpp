@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "agenda/dlg_tache.h"
+#include "mainwindow/calend_fixture.h"
 #include "agenda/memory_agenda.h"
 #include "app/clock.h"
 #include "app/date_format.h"
@@ -38,32 +39,7 @@
 namespace ombrel::mainwindow {
 namespace {
 
-const std::string kKey = "Software\\Tivane\\Calendrier";
-
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 3000) {
-  for (int waited = 0; !condition(); waited += 10) {
-    if (waited >= timeoutMs) return false;
-    QTest::qWait(10);
-  }
-  return true;
-}
-
-class CalendTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto registry = std::make_unique<platform::MemoryRegistry>();
-    registry_ = registry.get();
-    app::SetUserRegistry(std::move(registry));
-    app::SetUserAutostart(std::make_unique<platform::Autostart>(autostartFolder_));
-    app::SetProgramPath("/opt/ombrel/OmbrelDesk");
-    app::SetDataFolder(QString::fromStdString(dir_.path().string()) + "/");
-    registry_->Write(kKey, "", platform::RegistryValue::String(""));
-  }
-
-  test::TempDir dir_;
-  std::string autostartFolder_ = dir_.file("autostart");
-  platform::MemoryRegistry* registry_ = nullptr;
-};
+using CalendTest = CalendFixture;
 
 TEST_F(CalendTest, CreationLoadsSettingsRegistersAutorunOnceAndStartsTheTimers) {
   TFCalend window;
@@ -83,7 +59,7 @@ TEST_F(CalendTest, CreationLoadsSettingsRegistersAutorunOnceAndStartsTheTimers) 
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
   EXPECT_EQ(platform::Autostart(autostartFolder_).Read("OmbrelDesk"), "/opt/ombrel/OmbrelDesk");
-  EXPECT_EQ(registry_->ReadDword(kKey, "Largeur panneau de gauche"), 220u) << "settings saved after autorun";
+  EXPECT_EQ(registry_->ReadDword(kSettingsKey, "Largeur panneau de gauche"), 220u) << "settings saved after autorun";
   EXPECT_TRUE(platform::InstanceChannel::Find("TFCalend"));
 }
 
@@ -96,7 +72,7 @@ TEST_F(CalendTest, PresentAutorunValueIsNeverRewrittenAndNothingIsSaved) {
 }
 
 TEST_F(CalendTest, AutorunOptionOffRegistersNothing) {
-  registry_->Write(kKey, "Lancer au demarrage", platform::RegistryValue::Dword(0));
+  registry_->Write(kSettingsKey, "Lancer au demarrage", platform::RegistryValue::Dword(0));
   const int writesBefore = registry_->writeCount();
   TFCalend window;
   EXPECT_EQ(platform::Autostart(autostartFolder_).Read("OmbrelDesk"), "");
@@ -110,7 +86,7 @@ TEST_F(CalendTest, StoredPositionGivesTheNormalBoundsAndTheLeftPanelWidth) {
                                                           {"Position fenetre droite", 910},
                                                           {"Position fenetre bas", 720},
                                                           {"Largeur panneau de gauche", 300}}) {
-    registry_->Write(kKey, name, platform::RegistryValue::Dword(static_cast<uint32_t>(value)));
+    registry_->Write(kSettingsKey, name, platform::RegistryValue::Dword(static_cast<uint32_t>(value)));
   }
   TFCalend window;
   EXPECT_EQ(window.normalBounds(), QRect(10, 20, 900, 700));
@@ -130,7 +106,7 @@ TEST_F(CalendTest, ErrorInACreationStepIsShownAndTheTimersStartAnyway) {
   EXPECT_TRUE(window.timerAlarme()->isActive());
   EXPECT_TRUE(window.timerHorloge()->isActive());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_FALSE(registry_->Read(kKey, "Bureau")) << "SaveSettings after the failed step is skipped";
+  EXPECT_FALSE(registry_->Read(kSettingsKey, "Bureau")) << "SaveSettings after the failed step is skipped";
 }
 
 TEST_F(CalendTest, ShowRequestBringsAWindowInTheTrayBack) {
@@ -146,14 +122,19 @@ TEST_F(CalendTest, ShowRequestBringsAWindowInTheTrayBack) {
   EXPECT_FALSE(window.isMinimized());
 }
 
-TEST_F(CalendTest, FirstClockTickReducesWhenTheWindowIsNotToBeShownAtStart) {
-  registry_->Write(kKey, "Montrer au demarrage", platform::RegistryValue::Dword(0));
-  TFCalend window;
+TEST_F(CalendTest, FirstClockTickSendsTheWindowToTheTrayWhenItIsNotToBeShownAtStart) {
+  WriteNumber("Montrer au demarrage", 0);
+  auto agenda = std::make_unique<agenda::MemoryAgenda>();
+  agenda->AddTask({0, app::Clock::TodayValue(), 0, QStringLiteral("Seule"), 0, -1, 0, 0});
+  TFCalend window(std::move(agenda));
   window.show();
+  window.ClockTick();
   ASSERT_TRUE(WaitFor([&] { return window.isHidden(); }));
   EXPECT_FALSE(window.firstTick());
+  EXPECT_TRUE(window.trayIcon()->toolTip().endsWith("\n\r1 tâche")) << window.trayIcon()->toolTip().toStdString();
   window.Ouvrir();
-  QTest::qWait(1200);
+  window.ClockTick();
+  QCoreApplication::processEvents();
   EXPECT_TRUE(window.isVisible()) << "only the first tick reduces";
 }
 
@@ -248,7 +229,7 @@ TEST_F(CalendTest, ClockTickShowsTheTimeAndKeepsTheGridOnTheCalendarsMonth) {
   calendar->blockSignals(true);
   calendar->setSelectedDate(QDate(2012, 3, 5));
   calendar->blockSignals(false);
-  QTest::qWait(1100);
+  window.ClockTick();
   const QRegularExpression clock(
       R"re(^<P align="right"><FONT size="8" face="Tahoma">\d\d:\d\d</FONT><FONT size="7" face="Tahoma">:\d\d</FONT></P>$)re");
   EXPECT_TRUE(clock.match(window.dayPanel()->clockLabel()->markup()).hasMatch())
