@@ -42,8 +42,8 @@ namespace ombrel::mainwindow {
 namespace {
 
 constexpr int kHintDurationMs = 10000;
-const QPoint kHelpPanelPlace(260, 90);
-const QPoint kLegendPanelPlace(300, 130);
+const QPoint kHelpPanelPlace(240, 60);
+const QPoint kLegendPanelPlace(650, 60);  // beside the help panel
 
 }  // namespace
 

@@ -12,11 +12,15 @@
 
 namespace ombrel::mainwindow {
 
-TFloatingPanel::TFloatingPanel(const QString& caption, const QColor& captionColour, QWidget* parent)
+TFloatingPanel::TFloatingPanel(const QString& caption, const QColor& captionColour, const QColor& bodyColour,
+                               QWidget* parent)
     : QFrame(parent, Qt::SubWindow) {  // a sub-window: the size grip resizes the panel, not the window
   setFrameShape(QFrame::Box);
   setLineWidth(1);
   setAutoFillBackground(true);
+  QPalette ground = palette();
+  ground.setColor(QPalette::Window, bodyColour);
+  setPalette(ground);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(1, 1, 1, 1);
   layout->setSpacing(0);

@@ -19,7 +19,9 @@ class TFloatingPanel : public QFrame {
  public:
   static constexpr int kCaptionHeight = 20;
 
-  TFloatingPanel(const QString& caption, const QColor& captionColour, QWidget* parent = nullptr);
+  // The panel's ground is bodyColour.
+  TFloatingPanel(const QString& caption, const QColor& captionColour, const QColor& bodyColour,
+                 QWidget* parent = nullptr);
 
   // Shows the panel, raised over its siblings, when hidden; hides it when shown.
   void Toggle();

@@ -34,7 +34,7 @@ const QString THelpPanel::kHelpText = QStringLiteral(
     "</FONT> toujours dans cette zone</UL>");
 
 THelpPanel::THelpPanel(QWidget* parent)
-    : TFloatingPanel(QStringLiteral(" Aide rapide"), kCaptionColour, parent) {
+    : TFloatingPanel(QStringLiteral(" Aide rapide"), kCaptionColour, kBodyColour, parent) {
   setObjectName(QStringLiteral("panAide"));
   SetBody(BuildBody(), true);
   resize(kWidth, kHeight);
@@ -54,12 +54,7 @@ QWidget* THelpPanel::BuildBody() {
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_scroll->setWidgetResizable(true);
   m_scroll->setWidget(m_text);
-  QPalette palette = m_scroll->palette();
-  palette.setColor(QPalette::Window, kBodyColour);
-  m_scroll->setPalette(palette);
-  m_scroll->viewport()->setAutoFillBackground(true);
-  m_scroll->viewport()->setPalette(palette);
-  m_text->setAutoFillBackground(false);
+  m_scroll->viewport()->setAutoFillBackground(true);  // in the panel's ground colour
   return m_scroll;
 }
 

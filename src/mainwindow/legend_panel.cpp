@@ -52,14 +52,14 @@ const QString TLegendPanel::kFooter =
     QStringLiteral("Pour modifier les étiquettes :\r\nmenu Options \r\n  > Préférences  > Légende des tâches");
 
 TLegendPanel::TLegendPanel(QWidget* parent)
-    : TFloatingPanel(QStringLiteral(" Légende des couleurs"), kCaptionColour, parent) {
+    : TFloatingPanel(QStringLiteral(" Légende des couleurs"), kCaptionColour, kBodyColour, parent) {
   setObjectName(QStringLiteral("panLegende"));
   SetBody(BuildBody(), false);
   setFixedSize(kWidth, kHeight);
 }
 
 QWidget* TLegendPanel::BuildBody() {
-  QWidget* body = Coloured(new QWidget, kBodyColour);
+  auto* body = new QWidget;
   auto* grid = new QGridLayout;
   grid->setContentsMargins(10, 6, 10, 4);
   grid->setHorizontalSpacing(6);

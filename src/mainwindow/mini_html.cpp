@@ -150,6 +150,11 @@ QString MiniHtmlToRichText(const QString& markup) {
     if (tag.isNull()) {
       out += TranslateText(markup.mid(open, close - open + 1), afterSpace);
     } else {
+      // A list item starts on a line of its own: a line break just before
+      // it, or before the list's end, makes no extra empty line.
+      if ((tag == QStringLiteral("<li>") || tag == QStringLiteral("</li>") || tag == QStringLiteral("</ul>")) &&
+          out.endsWith(QStringLiteral("<br>")))
+        out.chop(4);
       out += tag;
       if (tag.startsWith(QStringLiteral("<p")) || tag == QStringLiteral("<br>") || tag == QStringLiteral("<li>"))
         afterSpace = true;

@@ -28,6 +28,7 @@ TEST(MiniHtmlTest, TranslatesTheMarkupTheWindowsWrite) {
       {"<BLINK>non", "&lt;BLINK&gt;non"},
       {"sans fin <", "sans fin &lt;"},
       {"<UL><LI>un<LI> deux</LI></UL>", "<ul><li>un<li>&nbsp;deux</li></ul>"},
+      {"<UL><LI>un<BR><BR><LI>deux<BR></UL>", "<ul><li>un<br><li>deux</ul>"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(MiniHtmlToRichText(QString::fromUtf8(c.markup)), QString::fromUtf8(c.richText)) << c.markup;
