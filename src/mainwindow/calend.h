@@ -85,8 +85,8 @@ class TFCalend : public QWidget {
   // "Ouvrir": rotates and applies the background, shows the window again
   // from the tray at its normal bounds and brings it to the front.
   void Ouvrir();
-  // The reduce command: stops the clock timer and minimises; the reduce
-  // handler then sends the window to the tray.
+  // The reduce command: stops the clock timer and runs the reduce handler,
+  // which sends the window to the tray.
   void Reduire();
   // "Agrandir": the window covers the whole screen; its bounds become the
   // normal bounds and the stored position (settings saved); the background

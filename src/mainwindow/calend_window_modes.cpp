@@ -141,16 +141,22 @@ void TFCalend::Ouvrir() {
   activateWindow();
 }
 
+// The reduce handler runs at once rather than after the window manager has
+// iconified the window: a late iconify could otherwise hide the window again
+// right after "Ouvrir" brought it back.
 void TFCalend::Reduire() {
   m_timerHorloge->stop();
-  showMinimized();
-  if (m_reduceRouted && !isMinimized()) OnReduce();  // platforms without minimised windows
+  if (m_reduceRouted) OnReduce();
 }
 
+// A window minimised by the window manager (a shortcut, a task bar) goes to
+// the tray as well.
 void TFCalend::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (m_reduceRouted && event->type() == QEvent::WindowStateChange && isMinimized()) {
-    QTimer::singleShot(0, this, &TFCalend::OnReduce);
+    QTimer::singleShot(0, this, [this] {
+      if (isMinimized()) OnReduce();  // unless "Ouvrir" came first
+    });
   }
 }
 

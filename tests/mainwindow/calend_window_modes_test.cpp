@@ -184,6 +184,11 @@ TEST_F(CalendModesTest, EscapeSendsTheWindowToTheTrayOnTodayWithItsHint) {
   EXPECT_EQ(window.leftPanel()->calendar()->selectedDate(), app::QDateOf(app::Clock::TodayValue()));
   EXPECT_EQ(window.trayIcon()->toolTip(), window.TrayHint());
   EXPECT_TRUE(window.trayIcon()->toolTip().endsWith("(aucune tâche)"));
+
+  window.Ouvrir();
+  ASSERT_TRUE(window.isVisible());
+  window.showMinimized();  // as the window manager would
+  EXPECT_TRUE(WaitFor([&] { return window.isHidden(); })) << "a minimised window goes to the tray too";
 }
 
 // The small calendar's date is the selected date, also when the keyboard
