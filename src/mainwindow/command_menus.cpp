@@ -18,11 +18,6 @@ QAction* AddItem(QMenu* menu, TCommandDispatcher& dispatcher, Command command, c
   return action;
 }
 
-QMenu* AddSubmenu(QMenu* menu, const QString& caption, int picture) {
-  QMenu* submenu = menu->addMenu(MenuPicture(picture), caption);
-  return submenu;
-}
-
 }  // namespace
 
 QMenu* BuildOptionsMenu(TCommandDispatcher& dispatcher, QWidget* parent) {
@@ -31,17 +26,17 @@ QMenu* BuildOptionsMenu(TCommandDispatcher& dispatcher, QWidget* parent) {
   AddItem(menu, dispatcher, Command::kPreferences, QStringLiteral("Préférences..."), 0);
   AddItem(menu, dispatcher, Command::kHolidays, QStringLiteral("Fériés et vacances..."), 13);
   menu->addSeparator();
-  QMenu* printing = AddSubmenu(menu, QStringLiteral("Impressions"), 1);
+  QMenu* printing = menu->addMenu(MenuPicture(1), QStringLiteral("Impressions"));
   AddItem(printing, dispatcher, Command::kPrintCalendar, QStringLiteral("Calendrier"), 4);
   AddItem(printing, dispatcher, Command::kPrintMonthTasks, QStringLiteral("Liste des tâches du mois"), 5);
   printing->addSeparator();
   AddItem(printing, dispatcher, Command::kExportCalendarImage, QStringLiteral("Exporter l'image du calendrier..."), 7);
-  QMenu* data = AddSubmenu(menu, QStringLiteral("Données"), 2);
+  QMenu* data = menu->addMenu(MenuPicture(2), QStringLiteral("Données"));
   AddItem(data, dispatcher, Command::kExportYearTasks, QStringLiteral("Exporter les tâches de l'année..."), 8);
   AddItem(data, dispatcher, Command::kExportMonthTasks, QStringLiteral("Exporter les tâches du mois..."), 8);
   data->addSeparator();
   AddItem(data, dispatcher, Command::kPurgeTasks, QStringLiteral("Purger les tâches ..."), 11);
-  QMenu* backups = AddSubmenu(menu, QStringLiteral("Sauvegardes"), 6);
+  QMenu* backups = menu->addMenu(MenuPicture(6), QStringLiteral("Sauvegardes"));
   AddItem(backups, dispatcher, Command::kSaveAgenda, QStringLiteral("Sauvegarder l'agenda..."), 9);
   backups->addSeparator();
   AddItem(backups, dispatcher, Command::kRestoreAgenda, QStringLiteral("Restaurer un agenda..."), 10);

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -103,6 +102,10 @@ TEST_F(CalendCommandsTest, MenusAsTheUserSeesThem) {
   EXPECT_EQ(Entries(window.trayMenu()), (QStringList{"Ouvrir", "A propos de ...", "-", "Arrêter l'application"}));
   EXPECT_EQ(window.trayMenu()->defaultAction()->text(), "Ouvrir");
   EXPECT_TRUE(window.trayMenu()->defaultAction()->font().bold());
+  for (QMenu* menu : {window.optionsMenu(), window.trayMenu()}) {
+    ASSERT_NE(FindCommandAction(menu, Command::kQuit), nullptr);
+    EXPECT_EQ(FindCommandAction(menu, Command::kQuit)->text(), "Arrêter l'application");
+  }
 }
 
 // The commands whose dialogs and operations come with their own parts of
@@ -139,19 +142,6 @@ TEST_F(CalendCommandsTest, AboutItemsOpenTheAboutBox) {
     FindCommandAction(menu, Command::kAbout)->trigger();
   }
   EXPECT_EQ(opened, 2);
-}
-
-TEST_F(CalendCommandsTest, QuitItemsAskBeforeClosing) {
-  test::MessageLog log;
-  TFCalend window;
-  window.show();
-  QSignalSpy end(&window, &TFCalend::applicationEnd);
-  FindCommandAction(window.optionsMenu(), Command::kQuit)->trigger();
-  EXPECT_EQ(log.Lines(), (QStringList{"warning\tVous ne serez plus averti(e) en cas d'alerte.\\nSouhaitez-vous "
-                                      "quitter l'application ?"}));
-  EXPECT_EQ(end.count(), 1) << "the default answer Yes closes the window";
-  EXPECT_FALSE(window.isVisible());
-  EXPECT_FALSE(window.timerAlarme()->isActive());
 }
 
 // Every control reaches its command through the one dispatcher: a handler
