@@ -81,10 +81,13 @@ void TFCalend::SetLeftPanelWidth(int panelWidth) {
 }
 
 // Resizes of the left panel, by the splitter or by the window's own
-// resizes: the day panel is refreshed and the panel's width saved.
+// resizes: the day panel is refreshed and a new width saved. The window's
+// resizes change the panel's height alone: saving all the settings at each
+// of them would hold the window up while the user drags its frame.
 void TFCalend::OnLeftPanelResized() {
   if (m_closing || m_panGauche->isHidden()) return;
   RefreshDayPanel();
+  if (m_panGauche->width() == app::CurrentSettings().largeurPanneauDeGauche) return;
   app::CurrentSettings().largeurPanneauDeGauche = m_panGauche->width();
   app::SaveSettings();
 }

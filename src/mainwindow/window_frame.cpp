@@ -23,7 +23,7 @@ TFramePiece::TFramePiece(Qt::Edges edges, QWidget* parent) : QWidget(parent), m_
 }
 
 void TFramePiece::mousePressEvent(QMouseEvent* event) {
-  emit resizeRequested(m_edges, event->globalPosition().toPoint());
+  emit resizeRequested(m_edges, event->globalPosition().toPoint(), event->button());
   event->accept();
 }
 

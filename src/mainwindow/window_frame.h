@@ -17,7 +17,7 @@ class TFramePiece : public QWidget {
   Qt::Edges edges() const { return m_edges; }
 
  signals:
-  void resizeRequested(Qt::Edges edges, QPoint globalPosition);
+  void resizeRequested(Qt::Edges edges, QPoint globalPosition, Qt::MouseButton button);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -49,7 +49,7 @@ class TWindowFrame : public QWidget {
 
  signals:
   // A mouse button went down on a piece.
-  void resizeRequested(Qt::Edges edges, QPoint globalPosition);
+  void resizeRequested(Qt::Edges edges, QPoint globalPosition, Qt::MouseButton button);
 
  private:
   QWidget* BuildStrip(Qt::Orientation orientation, Qt::Edges side, Qt::Edges firstEnd, Qt::Edges lastEnd);

@@ -15,22 +15,22 @@ TWindowMoveResize::TWindowMoveResize(QWidget& window, QObject* parent) : QObject
 }
 
 void TWindowMoveResize::StartMove(QPoint globalPosition) {
-  Start({}, globalPosition);
+  Start({}, globalPosition, Qt::LeftButton);
 }
 
-void TWindowMoveResize::StartResize(Qt::Edges edges, QPoint globalPosition) {
-  Start(edges, globalPosition);
+void TWindowMoveResize::StartResize(Qt::Edges edges, QPoint globalPosition, Qt::MouseButton button) {
+  Start(edges, globalPosition, button);
 }
 
-void TWindowMoveResize::Start(Qt::Edges edges, QPoint globalPosition) {
+void TWindowMoveResize::Start(Qt::Edges edges, QPoint globalPosition, Qt::MouseButton button) {
   Stop();
   m_edges = edges;
   m_anchor = globalPosition;
   m_startGeometry = m_window.geometry();
   m_released = false;
   QWindow* handle = m_window.windowHandle();
-  const bool bySystem =
-      handle != nullptr && (edges == Qt::Edges() ? handle->startSystemMove() : handle->startSystemResize(edges));
+  const bool bySystem = handle != nullptr && button == Qt::LeftButton &&
+                        (edges == Qt::Edges() ? handle->startSystemMove() : handle->startSystemResize(edges));
   m_mode = bySystem ? Mode::kSystem : Mode::kFollow;
   QCoreApplication::instance()->installEventFilter(this);
   if (bySystem) m_settle.start();

@@ -208,11 +208,11 @@ void Pointer(const std::string& action) {
 // handled the press and asked for the move, which a busy machine may delay
 // past the first steps: then a drag may move the window by less than delta,
 // or not at all and be tried again.
-bool DragPointer(QPoint from, QPoint delta, const std::function<bool()>& changed) {
+bool DragPointer(QPoint from, QPoint delta, const std::function<bool()>& changed, int button = 1) {
   for (int attempt = 1; attempt <= 4; ++attempt) {
     Pointer("mousemove " + std::to_string(from.x()) + " " + std::to_string(from.y()));
     std::this_thread::sleep_for(300ms);
-    Pointer("mousedown 1");
+    Pointer("mousedown " + std::to_string(button));
     std::this_thread::sleep_for(attempt * 500ms);
     constexpr int kSteps = 8;
     for (int step = 1; step <= kSteps; ++step) {
@@ -220,7 +220,7 @@ bool DragPointer(QPoint from, QPoint delta, const std::function<bool()>& changed
       Pointer("mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()));
       std::this_thread::sleep_for(attempt * 100ms);
     }
-    Pointer("mouseup 1");
+    Pointer("mouseup " + std::to_string(button));
     if (WaitFor(changed, 10s)) return true;
   }
   return false;
@@ -228,8 +228,8 @@ bool DragPointer(QPoint from, QPoint delta, const std::function<bool()>& changed
 
 }  // namespace
 
-// A move by the title, a resize by the right strip, Escape and the show
-// request, under openbox: the window lands where the user put it, the
+// A move by the title, resizes by the right strip and (with the right
+// button) by the bottom strip, Escape and the show request, under openbox: the window lands where the user put it, the
 // registry file holds that place, and the next opening from the tray
 // brings it back there.
 TEST_F(OmbrelDeskTest, MovedAndResizedWindowGoesToTheTrayAndComesBackWhereItWas) {
@@ -290,6 +290,23 @@ TEST_F(OmbrelDeskTest, MovedAndResizedWindowGoesToTheTrayAndComesBackWhereItWas)
   EXPECT_GT(resized.width(), moved.width());
   EXPECT_EQ(resized.topLeft(), moved.topLeft());
   EXPECT_EQ(resized.height(), moved.height());
+
+  // The bottom strip with the right button: the agenda resizes the window
+  // itself (window managers end their resize at the left button's release).
+  const QRect widened = resized;
+  ASSERT_TRUE(DragPointer(QPoint(widened.center().x(), widened.bottom()), QPoint(0, 60),
+                          [&] { return WindowGeometry(id).height() != widened.height(); }, 3))
+      << "resized by the bottom strip with the right button";
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        resized = WindowGeometry(id);
+        return StoredPosition(registry) == resized;
+      },
+      30s))
+      << "the resize's end is saved: " << resized.width() << "x" << resized.height();
+  EXPECT_GT(resized.height(), widened.height());
+  EXPECT_EQ(resized.topLeft(), widened.topLeft());
+  EXPECT_EQ(resized.width(), widened.width());
 
   // Escape, with the focus in the window: a click on the last week row.
   Pointer("mousemove " + std::to_string(resized.center().x()) + " " + std::to_string(resized.bottom() - 40) +
