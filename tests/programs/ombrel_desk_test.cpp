@@ -198,6 +198,20 @@ QRect StoredPosition(const ombrel::platform::FileRegistry& registry) {
   return QRect(left, top, value("Position fenetre droite") - left, value("Position fenetre bas") - top);
 }
 
+// The window's geometry once the registry file holds it as the stored
+// position (the end of a move or resize was saved); an empty rectangle when
+// that does not happen within 30 seconds.
+QRect SavedGeometry(const std::string& id, const ombrel::platform::FileRegistry& registry) {
+  QRect geometry;
+  const bool saved = WaitFor(
+      [&] {
+        geometry = WindowGeometry(id);
+        return StoredPosition(registry) == geometry;
+      },
+      30s);
+  return saved ? geometry : QRect();
+}
+
 void Pointer(const std::string& action) {
   RunCommand("xdotool " + action + " 2>/dev/null");
 }
@@ -263,14 +277,8 @@ TEST_F(OmbrelDeskTest, MovedAndResizedWindowGoesToTheTrayAndComesBackWhereItWas)
   ASSERT_TRUE(DragPointer(stored.topLeft() + QPoint(110, 16), QPoint(150, 90),
                           [&] { return WindowGeometry(id).topLeft() != stored.topLeft(); }))
       << "moved by its title";
-  QRect moved;
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        moved = WindowGeometry(id);
-        return StoredPosition(registry) == moved;
-      },
-      30s))
-      << "the move's end is saved: " << moved.x() << "," << moved.y();
+  const QRect moved = SavedGeometry(id, registry);
+  ASSERT_FALSE(moved.isEmpty()) << "the move's end is saved";
   EXPECT_GT(moved.x(), stored.x());
   EXPECT_GT(moved.y(), stored.y());
   EXPECT_EQ(moved.size(), stored.size());
@@ -279,31 +287,19 @@ TEST_F(OmbrelDeskTest, MovedAndResizedWindowGoesToTheTrayAndComesBackWhereItWas)
   ASSERT_TRUE(DragPointer(QPoint(moved.right(), moved.center().y()), QPoint(120, 0),
                           [&] { return WindowGeometry(id).width() != moved.width(); }))
       << "resized by the right strip";
-  QRect resized;
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        resized = WindowGeometry(id);
-        return StoredPosition(registry) == resized;
-      },
-      30s))
-      << "the resize's end is saved: " << resized.width() << "x" << resized.height();
-  EXPECT_GT(resized.width(), moved.width());
-  EXPECT_EQ(resized.topLeft(), moved.topLeft());
-  EXPECT_EQ(resized.height(), moved.height());
+  const QRect widened = SavedGeometry(id, registry);
+  ASSERT_FALSE(widened.isEmpty()) << "the resize's end is saved";
+  EXPECT_GT(widened.width(), moved.width());
+  EXPECT_EQ(widened.topLeft(), moved.topLeft());
+  EXPECT_EQ(widened.height(), moved.height());
 
   // The bottom strip with the right button: the agenda resizes the window
   // itself (window managers end their resize at the left button's release).
-  const QRect widened = resized;
   ASSERT_TRUE(DragPointer(QPoint(widened.center().x(), widened.bottom()), QPoint(0, 60),
                           [&] { return WindowGeometry(id).height() != widened.height(); }, 3))
       << "resized by the bottom strip with the right button";
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        resized = WindowGeometry(id);
-        return StoredPosition(registry) == resized;
-      },
-      30s))
-      << "the resize's end is saved: " << resized.width() << "x" << resized.height();
+  const QRect resized = SavedGeometry(id, registry);
+  ASSERT_FALSE(resized.isEmpty()) << "the resize's end is saved";
   EXPECT_GT(resized.height(), widened.height());
   EXPECT_EQ(resized.topLeft(), widened.topLeft());
   EXPECT_EQ(resized.width(), widened.width());
@@ -313,7 +309,7 @@ TEST_F(OmbrelDeskTest, MovedAndResizedWindowGoesToTheTrayAndComesBackWhereItWas)
           " click 1");
   std::this_thread::sleep_for(300ms);
   Pointer("key Escape");
-  // The window manager iconifies the window first; in the tray it is withdrawn.
+  // In the tray the window is withdrawn, not iconified.
   ASSERT_TRUE(WaitFor(
       [&] {
         return WindowState() == "unmapped" &&
