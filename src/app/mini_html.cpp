@@ -1,4 +1,4 @@
-#include "mainwindow/mini_html.h"
+#include "app/mini_html.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
@@ -7,7 +7,7 @@
 #include <QTextDocument>
 #include <QTextOption>
 
-namespace ombrel::mainwindow {
+namespace ombrel::app {
 namespace {
 
 // The attributes of a tag: name="value", name='value' or name=value.
@@ -168,4 +168,4 @@ int WrappedMiniHtmlHeight(const QString& markup, const QFont& font, int width) {
   return static_cast<int>(std::ceil(document.size().height()));
 }
 
-}  // namespace ombrel::mainwindow
+}  // namespace ombrel::app

@@ -7,9 +7,9 @@
 
 class QPainter;
 
-namespace ombrel::mainwindow {
+namespace ombrel::app {
 
-// The agenda's mini-HTML: the cell texts of the month grid and of the day
+// The agenda's mini-HTML: the cell texts of the month grid, of the day
 // task list and the clock label. Recognised tags (any case): <B>, <I>, <U>,
 // <S>, <SUP>, <SUB> and their ends; <FONT color="#RRGGBB" size="points"
 // face="name" bgcolor="#RRGGBB"> and </FONT>; <P align="left|center|right">
@@ -30,4 +30,4 @@ void DrawWrappedMiniHtml(QPainter& painter, const QRect& rect, const QString& ma
 // The height of markup wrapped to width.
 int WrappedMiniHtmlHeight(const QString& markup, const QFont& font, int width);
 
-}  // namespace ombrel::mainwindow
+}  // namespace ombrel::app

@@ -1,11 +1,11 @@
-#include "mainwindow/mini_html.h"
+#include "app/mini_html.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 
-namespace ombrel::mainwindow {
+namespace ombrel::app {
 namespace {
 
 TEST(MiniHtmlTest, TranslatesTheMarkupTheWindowsWrite) {
@@ -66,4 +66,4 @@ TEST(MiniHtmlTest, WrappedTextGrowsWithItsLength) {
 }
 
 }  // namespace
-}  // namespace ombrel::mainwindow
+}  // namespace ombrel::app
