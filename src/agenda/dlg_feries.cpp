@@ -13,6 +13,7 @@
 #include "agenda/year_grid.h"
 #include "app/clock.h"
 #include "app/date_format.h"
+#include "app/dialog_keys.h"
 #include "app/hourglass_cursor.h"
 #include "app/message_box.h"
 
@@ -219,17 +220,7 @@ void TFDlgFeries::EditDays(const QString& cellText, int marks, app::DateValue fi
 }
 
 void TFDlgFeries::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      accept();
-      return;
-    case Qt::Key_Escape:
-      reject();
-      return;
-    default:
-      QDialog::keyPressEvent(event);
-  }
+  if (!app::CloseOnEnterOrEscape(*this, *event)) QDialog::keyPressEvent(event);
 }
 
 void OpenFeriesEtVacances(AgendaStore& store, QWidget* parent, const std::function<void()>& refresh) {

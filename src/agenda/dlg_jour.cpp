@@ -12,6 +12,7 @@
 
 #include "agenda/agenda_schema.h"
 #include "app/date_format.h"
+#include "app/dialog_keys.h"
 
 namespace ombrel::agenda {
 namespace {
@@ -110,17 +111,7 @@ void TFDlgJour::OnLastDayChanged() {
 }
 
 void TFDlgJour::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      accept();
-      return;
-    case Qt::Key_Escape:
-      reject();
-      return;
-    default:
-      QDialog::keyPressEvent(event);
-  }
+  if (!app::CloseOnEnterOrEscape(*this, *event)) QDialog::keyPressEvent(event);
 }
 
 void TFDlgJour::done(int result) {
