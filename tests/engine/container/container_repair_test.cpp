@@ -99,9 +99,15 @@ TEST_F(ContainerRepair, CancelRestoresTheOriginal) {
 }
 
 TEST_F(ContainerRepair, ReadOnlyContainerIsNotRepaired) {
+  RawContainer::Poke(path_, 280 + int64_t(badPage_) * 4096 + 100, 0xFF);
+  const auto before = RawContainer::Load(path_);
   auto fs = Make(kModeContainerReadOnly);
   std::string log;
   EXPECT_FALSE(fs->RepairFile(log, true));
+  EXPECT_TRUE(fs->FileExists("bad.dat")) << "nothing dropped";
+  fs.reset();
+  EXPECT_EQ(RawContainer::Load(path_), before);
+  EXPECT_FALSE(platform::File::Exists(path_ + "_new"));
 }
 
 }  // namespace
