@@ -21,15 +21,7 @@
 #include "app/legend.h"
 #include "app/process_state.h"
 #include "support/message_log.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* out) {
-  *out << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
-QT_END_NAMESPACE
+#include "support/qt_print_to.h"
 
 namespace ombrel::agenda {
 namespace {
