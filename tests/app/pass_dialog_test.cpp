@@ -1,3 +1,5 @@
+#include "app/pass_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -6,7 +8,6 @@
 #include <QTimer>
 #include <string>
 
-#include "app/pass_dialog.h"
 #include "engine/access/vela_database.h"
 #include "engine/access/vela_table.h"
 #include "support/temp_dir.h"

@@ -26,14 +26,20 @@ struct DefaultValue {
   std::string data;
 };
 
-DefaultValue Boolean(const std::string& name, bool value) { return {name, value ? "dword:00000001" : "dword:00000000"}; }
+DefaultValue Boolean(const std::string& name, bool value) {
+  return {name, value ? "dword:00000001" : "dword:00000000"};
+}
 DefaultValue Integer(const std::string& name, int32_t value) {
   char data[16];
   std::snprintf(data, sizeof data, "dword:%08x", static_cast<uint32_t>(value));
   return {name, data};
 }
-DefaultValue Colour(const std::string& name, uint32_t value) { return Integer(name, static_cast<int32_t>(value)); }
-DefaultValue Text(const std::string& name, const QString& value) { return {name, '"' + value.toStdString() + '"'}; }
+DefaultValue Colour(const std::string& name, uint32_t value) {
+  return Integer(name, static_cast<int32_t>(value));
+}
+DefaultValue Text(const std::string& name, const QString& value) {
+  return {name, '"' + value.toStdString() + '"'};
+}
 
 // Every value of the settings key with its kind and default, in the order in
 // which the values are read and written.
@@ -85,7 +91,8 @@ std::vector<DefaultValue> DefaultsTable() {
       Integer("Planning taille police interieure", 7),
   };
   for (int n = 1; n <= 20; ++n) table.push_back(Text("Legende " + std::to_string(n), ""));
-  for (int n = 1; n <= 20; ++n) table.push_back(Text("Sonnerie " + std::to_string(n), kFolder + "Ding Dong.wav"));
+  for (int n = 1; n <= 20; ++n)
+    table.push_back(Text("Sonnerie " + std::to_string(n), kFolder + "Ding Dong.wav"));
   for (const DefaultValue& value :
        {Integer("Position fenetre gauche", -1), Integer("Position fenetre haut", -1),
         Integer("Position fenetre droite", -1), Integer("Position fenetre bas", -1),
@@ -169,10 +176,10 @@ TEST_F(SettingsTest, SaveWritesEachKindWithItsRegistryType) {
   platform::FileRegistry registry(path_);
   SaveSettings(s, registry);
   const std::string file = ReadFile();
-  for (const char* line : {"\"Montrer au demarrage\"=dword:00000000\n", "\"Couleurs inversees\"=dword:00000001\n",
-                           "\"Position fenetre gauche\"=dword:fffffff8\n",
-                           "\"Couleur arrière-plan\"=dword:00123456\n",
-                           "\"Legende 3\"=\"Réunion \\\"A\\\"\"\n"}) {
+  for (const char* line :
+       {"\"Montrer au demarrage\"=dword:00000000\n", "\"Couleurs inversees\"=dword:00000001\n",
+        "\"Position fenetre gauche\"=dword:fffffff8\n", "\"Couleur arrière-plan\"=dword:00123456\n",
+        "\"Legende 3\"=\"Réunion \\\"A\\\"\"\n"}) {
     EXPECT_NE(file.find(line), std::string::npos) << line;
   }
 }

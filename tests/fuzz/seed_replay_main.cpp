@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot read %s\n", input.c_str());
       return 1;
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
     std::fprintf(stderr, "replaying %s (%zu bytes)\n", input.c_str(), bytes.size());
     static const std::uint8_t kNoByte = 0;
     LLVMFuzzerTestOneInput(bytes.empty() ? &kNoByte : bytes.data(), bytes.size());

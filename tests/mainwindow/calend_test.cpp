@@ -260,8 +260,9 @@ TEST_F(CalendTest, ClockTickShowsTheTimeAndKeepsTheGridOnTheCalendarsMonth) {
   calendar->blockSignals(false);
   now_ = QDateTime(QDate(2024, 1, 25), QTime(14, 7, 9));
   Tick(window);
-  EXPECT_EQ(window.dayPanel()->clockLabel()->markup(),
-            R"(<P align="right"><FONT size="8" face="Tahoma">14:07</FONT><FONT size="7" face="Tahoma">:09</FONT></P>)");
+  EXPECT_EQ(
+      window.dayPanel()->clockLabel()->markup(),
+      R"(<P align="right"><FONT size="8" face="Tahoma">14:07</FONT><FONT size="7" face="Tahoma">:09</FONT></P>)");
   EXPECT_EQ(window.selectedDate(), app::EncodeDate(2012, 3, 5));
   EXPECT_EQ(window.grid()->monthButton()->text(), "Mars 2012");
   EXPECT_EQ(window.dayPanel()->labelJourNom()->text(), "Lundi 5");

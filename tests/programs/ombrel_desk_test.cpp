@@ -93,8 +93,8 @@ class OmbrelDeskTest : public ::testing::Test {
     ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the X libraries keep caches until exit
     // Each test starts from a user who never ran the agenda.
     std::filesystem::remove(registryPath_);
-    std::filesystem::remove(ombrel::platform::Autostart(ombrel::platform::Autostart::UserFolder())
-                                .EntryPath("OmbrelDesk"));
+    std::filesystem::remove(
+        ombrel::platform::Autostart(ombrel::platform::Autostart::UserFolder()).EntryPath("OmbrelDesk"));
     std::filesystem::remove(messages_);
     // The installer prepares the data folder, as scripts/run.sh does.
     ASSERT_EQ(std::system(OMBREL_SETUP_PATH " > /dev/null"), 0);

@@ -148,7 +148,7 @@ TEST(SessionTest, DefaultSessionAndNameRules) {
   EXPECT_EQ(MessageOf([] { TVelaSessionList::GetSession("Nowhere"); }),
             "Invalid session name 'Nowhere' - Native error: 01072");
   TVelaSession session;
-  EXPECT_EQ(ErrorCodeOf([&] { session.SetActive(true); }), 1076);  // no name
+  EXPECT_EQ(ErrorCodeOf([&] { session.SetActive(true); }), 1076);            // no name
   EXPECT_EQ(ErrorCodeOf([&] { session.SetSessionName("DEFAULT"); }), 1075);  // name taken
   session.SetSessionName("Second");
   session.SetActive(true);

@@ -90,7 +90,8 @@ class DataSetTest : public ::testing::TestWithParam<int> {
   TMemoryDataSet ds;
 };
 
-INSTANTIATE_TEST_SUITE_P(Rings, DataSetTest, ::testing::Values(1, 3, 5));
+INSTANTIATE_TEST_SUITE_P(Rings, DataSetTest, ::testing::Values(1, 3, 5),
+                         [](const auto& info) { return "RingOf" + std::to_string(info.param); });
 
 TEST_P(DataSetTest, EmptyDatasetIsAtBothEnds) {
   EXPECT_TRUE(ds.Active());

@@ -16,6 +16,14 @@
 
 namespace ombrel::engine {
 namespace {
+const char* NameOf(StoreKind kind);
+}  // namespace
+
+void PrintTo(StoreKind kind, std::ostream* out) {
+  *out << NameOf(kind);
+}
+
+namespace {
 
 void WriteText(TAbstractFile& file, const std::string& text) { file.WriteBuffer(text.data(), int64_t(text.size())); }
 
@@ -24,6 +32,20 @@ std::string ReadAll(TAbstractFile& file) {
   file.SetPosition(0);
   file.ReadBuffer(out.data(), int64_t(out.size()));
   return out;
+}
+
+const char* NameOf(StoreKind kind) {
+  switch (kind) {
+    case StoreKind::Disk:
+      return "Disk";
+    case StoreKind::Container:
+      return "Container";
+    case StoreKind::Memory:
+      return "Memory";
+    case StoreKind::Temporary:
+      return "Temporary";
+  }
+  return "Unknown";
 }
 
 // The same contract on every kind of store.
@@ -85,7 +107,8 @@ TEST_P(EveryStore, CopiesBetweenFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryStore,
                          ::testing::Values(StoreKind::Disk, StoreKind::Container, StoreKind::Memory,
-                                           StoreKind::Temporary));
+                                           StoreKind::Temporary),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
 
 class Stores : public ::testing::Test {
  protected:

@@ -54,7 +54,8 @@ TEST(Rijndael, KeepsLengthAndNeedsTheKey) {
 
 std::vector<uint8_t> Hex(const std::string& text) {
   std::vector<uint8_t> bytes;
-  for (size_t at = 0; at + 1 < text.size(); at += 2) bytes.push_back(uint8_t(std::stoi(text.substr(at, 2), nullptr, 16)));
+  for (size_t at = 0; at + 1 < text.size(); at += 2)
+    bytes.push_back(uint8_t(std::stoi(text.substr(at, 2), nullptr, 16)));
   return bytes;
 }
 
@@ -72,7 +73,8 @@ std::array<uint8_t, N> HexArray(const std::string& text) {
 // NIST SP 800-38A (F.3.17 and F.3.18). A cipher that is wrong but still
 // its own inverse passes the round trips above and fails here.
 TEST(Rijndael, KeyStringBecomesItsSha256Digest) {
-  EXPECT_EQ(AesKeyOf("abc"), HexArray<32>("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+  EXPECT_EQ(AesKeyOf("abc"),
+            HexArray<32>("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
 }
 
 TEST(Rijndael, Fips197Aes256BlockIsTheFirstCfbBlockOfZeros) {
@@ -88,12 +90,12 @@ TEST(Rijndael, Fips197Aes256BlockIsTheFirstCfbBlockOfZeros) {
 TEST(Rijndael, Sp800_38aCfb128Aes256EnciphersAndDeciphers) {
   const AesKey key = HexArray<32>("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
   const Iv iv = HexArray<16>("000102030405060708090a0b0c0d0e0f");
-  const std::vector<uint8_t> plain = Hex(
-      "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
-      "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
-  const std::vector<uint8_t> cipher = Hex(
-      "dc7e84bfda79164b7ecd8486985d386039ffed143b28b1c832113c6331e5407b"
-      "df10132415e54b92a13ed0a8267ae2f975a385741ab9cef82031623d55b1e471");
+  const std::vector<uint8_t> plain =
+      Hex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+          "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
+  const std::vector<uint8_t> cipher =
+      Hex("dc7e84bfda79164b7ecd8486985d386039ffed143b28b1c832113c6331e5407b"
+          "df10132415e54b92a13ed0a8267ae2f975a385741ab9cef82031623d55b1e471");
   std::vector<uint8_t> data = plain;
   ASSERT_TRUE(Encrypt(key, iv, data.data(), data.size()));
   EXPECT_EQ(data, cipher);
