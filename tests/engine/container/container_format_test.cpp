@@ -38,15 +38,6 @@ class ContainerFormat : public ::testing::Test {
     ASSERT_EQ(fs.FileWrite(h, bytes.data(), int64_t(bytes.size())), int64_t(bytes.size()));
     fs.FileClose(h);
   }
-  // The whole file, or "<missing>" when it cannot be opened.
-  static std::string ReadAll(TVSingleFileSystem& fs, const std::string& name) {
-    int h = fs.FileOpen(name, kModeRead);
-    if (h < 0) return "<missing>";
-    std::string bytes(static_cast<size_t>(fs.FileGetSize(h)), '\0');
-    bytes.resize(size_t(fs.FileRead(h, bytes.data(), int64_t(bytes.size()))));
-    fs.FileClose(h);
-    return bytes;
-  }
 
   ombrel::test::TempDir dir_;
   std::string path_ = dir_.file("Jours.edb");
@@ -253,7 +244,7 @@ TEST_F(ContainerFormat, EncryptedContainerHidesDataAndChecksPassword) {
               "TVSingleFileSystem.Create - invalid password specified, file name = \"" + path_ + "\"");
   }
   auto again = Reopen(kModeContainer, "s3cret");
-  EXPECT_EQ(ReadAll(*again, "f"), "plain text here");
+  EXPECT_EQ(test::ReadWholeFile(*again, "f"), "plain text here");
 }
 
 TEST_F(ContainerFormat, PlainContainerOpensWithAnyPassword) {
@@ -263,7 +254,7 @@ TEST_F(ContainerFormat, PlainContainerOpensWithAnyPassword) {
   }
   EXPECT_TRUE(TVSingleFileSystem::CheckPassword(path_, "anything"));
   auto again = Reopen(kModeContainer, "anything");
-  EXPECT_EQ(ReadAll(*again, "f"), "plain text here");
+  EXPECT_EQ(test::ReadWholeFile(*again, "f"), "plain text here");
 }
 
 TEST_F(ContainerFormat, PasswordLengthsAreBounded) {

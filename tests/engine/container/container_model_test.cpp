@@ -8,6 +8,7 @@
 
 #include "engine/container/container_check.h"
 #include "engine/container/single_file_system.h"
+#include "raw_container.h"
 #include "support/temp_dir.h"
 
 namespace ombrel::engine {
@@ -41,16 +42,9 @@ class ContainerModel : public ::testing::TestWithParam<Geometry> {
     return std::make_unique<TVSingleFileSystem>(path_, g.partSize, g.extent, g.pageSize, "", "", g.password,
                                                 false, create ? kModeCreate : kModeContainer);
   }
-  std::string Read(TVSingleFileSystem& fs, const std::string& name) {
-    int h = fs.FileOpen(name, kModeRead);
-    if (h < 0) return "<missing>";
-    std::string out(static_cast<size_t>(fs.FileGetSize(h)), '\0');
-    EXPECT_EQ(fs.FileRead(h, out.data(), int64_t(out.size())), int64_t(out.size()));
-    fs.FileClose(h);
-    return out;
-  }
   void Compare(TVSingleFileSystem& fs, const std::map<std::string, std::string>& model, int step) {
-    for (const auto& [name, bytes] : model) ASSERT_EQ(Read(fs, name), bytes) << name << " at step " << step;
+    for (const auto& [name, bytes] : model)
+      ASSERT_EQ(test::ReadWholeFile(fs, name), bytes) << name << " at step " << step;
     TSearchRec record;
     size_t count = 0;
     for (int r = fs.FindFirst("*", 0, record); r == 0; r = fs.FindNext(record)) ++count;
