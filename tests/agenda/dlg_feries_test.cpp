@@ -22,7 +22,7 @@
 #include "app/clock.h"
 #include "app/process_state.h"
 #include "support/message_log.h"
-#include "support/qt_print.h"
+#include "support/qt_print_to.h"
 
 namespace ombrel::agenda {
 namespace {

@@ -21,7 +21,7 @@
 #include "app/legend.h"
 #include "app/process_state.h"
 #include "support/message_log.h"
-#include "support/qt_print.h"
+#include "support/qt_print_to.h"
 
 namespace ombrel::agenda {
 namespace {
@@ -112,7 +112,7 @@ TEST_F(DlgTacheTest, NewTaskShowsTheDayInTheCaptionAndItsPanels) {
   EXPECT_EQ(dlg_.cbCouleur()->itemData(13).toUInt(), 0u) << "legend 14 is black";
   EXPECT_EQ(dlg_.cbAlarme()->count(), 18);
   EXPECT_EQ(dlg_.cbProg()->count(), 20);
-  EXPECT_TRUE(dlg_.memo()->hasFocus() || !QApplication::focusWidget());
+  EXPECT_EQ(dlg_.focusWidget(), dlg_.memo()) << "the text is typed at once";
 
   dlg_.cbProg()->setCurrentIndex(kTousLesJours);
   EXPECT_TRUE(dlg_.ckOuvrable()->isVisible());
@@ -332,7 +332,9 @@ TEST_F(DlgTacheTest, DeletionsBlankTheTaskTheRestOfTheSeriesOrTheDay) {
   Create(Day(2010, 3, 2), 0, QStringLiteral("Autre"));
   Open(first + 1, Day(2010, 3, 2));
   dlg_.popSuppr()->findChild<QAction*>("mPurger")->trigger();
-  for (const TaskRow& task : store_.TasksOf(Day(2010, 3, 2))) EXPECT_TRUE(task.texte.isEmpty());
+  QStringList purged;
+  for (const TaskRow& task : store_.TasksOf(Day(2010, 3, 2))) purged << task.texte;
+  EXPECT_EQ(purged, (QStringList{"", ""})) << "both tasks of the day blanked";
   EXPECT_EQ(store_.TasksOf(Day(2010, 3, 1))[0].texte, "Courses") << "other days untouched";
 }
 

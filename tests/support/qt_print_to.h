@@ -1,10 +1,11 @@
 #pragma once
 
+// How GoogleTest prints Qt texts in a failure: as the text, not as bytes.
+
 #include <QString>
 #include <QStringList>
 #include <ostream>
 
-// GoogleTest prints QString and QStringList values as their text.
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out) {
   *out << '"' << text.toStdString() << '"';
