@@ -16,6 +16,9 @@ struct TPpmdParams {
 inline constexpr TPpmdParams kPpmdDefaultParams{5, 20, 819200};  // level clDefault
 inline constexpr TPpmdParams kPpmdMaxParams{16, 50, 1638400};    // level clMax
 
+// The model memory the parameters allow, in bytes.
+size_t PpmdMemoryBytes(const TPpmdParams& params);
+
 // The word that opens every chunk: (order - 1) + 16 * (memory - 1) + 0x6000.
 uint32_t PpmdHeaderWord(const TPpmdParams& params);
 
@@ -23,12 +26,8 @@ uint32_t PpmdHeaderWord(const TPpmdParams& params);
 // Throws std::bad_alloc when the model memory cannot be had.
 std::vector<char> PpmdCompress(const char* data, size_t size, const TPpmdParams& params);
 
-// Decompresses what PpmdCompress made with the same parameters into out.
-// Returns false, without reading or writing out of bounds, when the bytes do
-// not decode to exactly expectedSize bytes: a chunk length beyond the data,
-// another header word, a code that needs more bytes than its chunk holds or
-// leaves some unused, a chunk longer than chunkSize, or no model memory.
-// The model memory (the header word's amount) is taken once per call.
+// Decompresses what PpmdCompress made with the same parameters into out:
+// TPpmdDecoder(params).Decode(...).
 bool PpmdDecompress(const char* data, size_t size, size_t expectedSize, const TPpmdParams& params,
                     std::vector<char>& out);
 
