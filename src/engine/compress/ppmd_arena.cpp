@@ -3,19 +3,12 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/compress/unaligned.h"
+
 namespace ombrel::engine {
 
-namespace {
-
-uint32_t LoadRef(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
-void StoreRef(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-
-}  // namespace
+using unaligned::Load32;
+using unaligned::Store32;
 
 TPpmdArena::TPpmdArena(size_t bytes, uint32_t textCapacity) {
   const uint64_t unitsStart = uint64_t{textCapacity} + 2;
@@ -36,7 +29,7 @@ void TPpmdArena::Reset() {
 
 uint32_t TPpmdArena::Alloc(int n) {
   if (uint32_t ref = freeHeads_[n]; ref != 0) {
-    freeHeads_[n] = LoadRef(At(ref));
+    freeHeads_[n] = Load32(At(ref));
     return ref;
   }
   const uint32_t size = static_cast<uint32_t>(n) * kUnitSize;
@@ -53,7 +46,7 @@ uint32_t TPpmdArena::SplitLarger(int n) {
   for (int m = n + 1; m <= kMaxUnits; ++m) {
     uint32_t ref = freeHeads_[m];
     if (ref == 0) continue;
-    freeHeads_[m] = LoadRef(At(ref));
+    freeHeads_[m] = Load32(At(ref));
     Free(ref + static_cast<uint32_t>(n) * kUnitSize, m - n);
     return ref;
   }
@@ -74,7 +67,7 @@ uint32_t TPpmdArena::Grow(uint32_t ref, int n) {
 }
 
 void TPpmdArena::Free(uint32_t ref, int n) {
-  StoreRef(At(ref), freeHeads_[n]);
+  Store32(At(ref), freeHeads_[n]);
   freeHeads_[n] = ref;
 }
 

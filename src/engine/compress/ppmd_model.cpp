@@ -28,6 +28,7 @@
 
 #include "engine/compress/range_decoder.h"
 #include "engine/compress/range_encoder.h"
+#include "engine/compress/unaligned.h"
 
 namespace ombrel::engine {
 
@@ -47,24 +48,13 @@ constexpr int kFreqBuckets = 37;
 constexpr int kSuffixBuckets = 5;
 constexpr int kRunBuckets = 3;
 constexpr int kCountBuckets = 12;
-constexpr int kAverageBuckets = 4;
+constexpr int kAverageBuckets = 8;
 constexpr int kOrderBuckets = 7;
 
-uint16_t Load16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-uint32_t Load32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-void Store16(uint8_t* p, uint32_t v) {
-  const auto w = static_cast<uint16_t>(v);
-  std::memcpy(p, &w, 2);
-}
-void Store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+using unaligned::Load16;
+using unaligned::Load32;
+using unaligned::Store16;
+using unaligned::Store32;
 
 int NumStats(const uint8_t* ctx) { return Load16(ctx); }
 void SetNumStats(uint8_t* ctx, int n) { Store16(ctx, static_cast<uint32_t>(n)); }
@@ -305,8 +295,9 @@ TPpmdModel::TBitCell& TPpmdModel::BinaryCell(const uint8_t* ctx, const uint8_t* 
 // previous symbol is a letter. The chance of not escaping starts from the
 // counts' own estimate.
 TPpmdModel::TBitCell& TPpmdModel::EscapeCell(bool first, int count, uint32_t total, int extra, int order) {
-  const uint32_t average = total / static_cast<uint32_t>(count);
-  const int averageBucket = average < 2 ? 0 : average < 5 ? 1 : average < 12 ? 2 : 3;
+  const uint32_t average4 = 4 * total / static_cast<uint32_t>(count);  // four times the average
+  const int averageBucket = average4 < 6 ? 0 : average4 < 9 ? 1 : average4 < 13 ? 2 : average4 < 20 ? 3 :
+                            average4 < 32 ? 4 : average4 < 56 ? 5 : average4 < 100 ? 6 : 7;
   const int index =
       (((((OrderBucket(order) * 2 + (first ? 1 : 0)) * kCountBuckets + kCountBucket[static_cast<size_t>(count)]) *
              kAverageBuckets + averageBucket) * 2 + extra) * 2 + (prevSymbol_ >= 0x40));

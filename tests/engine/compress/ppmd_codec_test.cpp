@@ -1,4 +1,5 @@
 #include "engine/compress/ppmd_codec.h"
+#include "engine/compress/ppmd_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -151,20 +152,23 @@ TEST(PpmdCodecTest, DamagedValuesAreRefused) {
 }
 
 // Any changed byte decodes to something or is refused, within bounds (the
-// sanitizers watch), and never to more than the expected size.
+// sanitizers watch), and never to more than the expected size. One decoder
+// serves every attempt, and still decodes the sound value afterwards.
 TEST(PpmdCodecTest, ChangedCodeBytesStayWithinBounds) {
   const std::vector<char> input = Text(300);
   const std::vector<char> code = PpmdCompress(input.data(), input.size(), kPpmdDefaultParams);
+  TPpmdDecoder decoder(kPpmdDefaultParams);
+  std::vector<char> output;
   for (size_t at = 8; at < code.size(); ++at) {
     for (const char change : {'\x01', '\x80', '\xFF'}) {
       std::vector<char> bytes = code;
       bytes[at] = static_cast<char>(bytes[at] ^ change);
-      std::vector<char> output;
-      if (PpmdDecompress(bytes.data(), bytes.size(), input.size(), kPpmdDefaultParams, output)) {
-        EXPECT_EQ(output.size(), input.size());
-      }
+      const bool decoded = decoder.Decode(bytes.data(), bytes.size(), input.size(), output);
+      EXPECT_TRUE(decoded ? output.size() == input.size() : output.size() <= input.size());
     }
   }
+  ASSERT_TRUE(decoder.Decode(code.data(), code.size(), input.size(), output));
+  EXPECT_TRUE(output == input);
 }
 
 }  // namespace
