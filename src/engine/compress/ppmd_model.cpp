@@ -45,7 +45,6 @@ constexpr uint32_t kReinforceBelow = 32; // symbols rarer than this also gain in
 constexpr uint32_t kRootStay = 65536 - 16;  // the root escapes only at the end mark
 
 constexpr int kFreqBuckets = 37;
-constexpr int kSuffixBuckets = 5;
 constexpr int kRunBuckets = 3;
 constexpr int kCountBuckets = 12;
 constexpr int kAverageBuckets = 8;
@@ -102,8 +101,6 @@ const std::array<uint8_t, 257> kCountBucket = [] {
 
 int FreqBucket(int freq) { return freq <= 24 ? freq - 1 : std::min(24 + ((freq - 25) >> 3), kFreqBuckets - 1); }
 
-int SuffixBucket(int n) { return n <= 2 ? n - 1 : n <= 4 ? 2 : n <= 10 ? 3 : 4; }
-
 int OrderBucket(int order) {
   return order <= 2 ? order : order <= 4 ? 3 : order <= 6 ? 4 : order <= 9 ? 5 : 6;
 }
@@ -137,7 +134,7 @@ int Select(Coder& coder, int count, uint32_t total, int index, StateAt at) {
 TPpmdModel::TPpmdModel(int maxOrder, size_t memoryBytes, uint32_t textCapacity)
     : arena_(memoryBytes, textCapacity),
       maxOrder_(std::clamp(maxOrder, 1, kMaxOrderLimit)),
-      binaryCells_(kOrderBuckets * kFreqBuckets * kSuffixBuckets * kRunBuckets * 2 * 2),
+      binaryCells_(kOrderBuckets * kFreqBuckets * kRunBuckets * 2 * 2),
       escapeCells_(kOrderBuckets * 2 * kCountBuckets * kAverageBuckets * 2 * 2) {
   Start();
 }
@@ -194,7 +191,7 @@ bool TPpmdModel::Code(Coder& coder, int& symbol) {
 template <class Coder>
 uint8_t* TPpmdModel::CodeBinary(Coder& coder, uint8_t* ctx, int order, int symbol) {
   uint8_t* state = OneState(ctx);
-  TBitCell& cell = BinaryCell(ctx, state, order);
+  TBitCell& cell = BinaryCell(state, order);
   const int miss = coder.Bit(cell.p, Coder::kEncoding && state[0] != symbol);
   Adapt(cell, miss, kBinaryLimit);
   if (miss == 0) {
@@ -272,17 +269,16 @@ uint8_t* TPpmdModel::CodeMasked(Coder& coder, uint8_t* ctx, int order, int symbo
 
 // ---- Adaptive tables -------------------------------------------------------
 
-// The one-symbol table: the symbol's count, how many symbols the shorter
-// context knows, how long one-symbol contexts have been right in a row, and
-// whether the previous and the predicted symbol are letters rather than
-// digits, punctuation or controls.
-TPpmdModel::TBitCell& TPpmdModel::BinaryCell(const uint8_t* ctx, const uint8_t* state, int order) {
+// The one-symbol table: the context's order, the symbol's count, how long
+// one-symbol contexts have been right in a row, and whether the previous and
+// the predicted symbol are letters rather than digits, punctuation or
+// controls. (How many symbols the shorter context knows would help a little
+// more, but reading that context for every symbol slows decoding by a fifth.)
+TPpmdModel::TBitCell& TPpmdModel::BinaryCell(const uint8_t* state, int order) {
   const int freq = state[1];
-  const int suffixCount = NumStats(arena_.At(Suffix(ctx)));
   const int run = run_ == 0 ? 0 : run_ < 8 ? 1 : 2;
-  const int index =
-      ((((OrderBucket(order) * kFreqBuckets + FreqBucket(freq)) * kSuffixBuckets + SuffixBucket(suffixCount)) *
-            kRunBuckets + run) * 2 + (prevSymbol_ >= 0x40)) * 2 + (state[0] >= 0x40);
+  const int index = (((OrderBucket(order) * kFreqBuckets + FreqBucket(freq)) * kRunBuckets + run) * 2 +
+                     (prevSymbol_ >= 0x40)) * 2 + (state[0] >= 0x40);
   TBitCell& cell = binaryCells_[static_cast<size_t>(index)];
   if (cell.n == 0) cell.p = ClampProbability(65536 - 131072 / (2 * freq + 3));
   return cell;

@@ -65,7 +65,7 @@ class TPpmdModel {
   template <class Coder>
   uint8_t* CodeMasked(Coder& coder, uint8_t* ctx, int order, int symbol);
 
-  TBitCell& BinaryCell(const uint8_t* ctx, const uint8_t* state, int order);
+  TBitCell& BinaryCell(const uint8_t* state, int order);
   TBitCell& EscapeCell(bool first, int count, uint32_t total, int extra, int order);
   static void Adapt(TBitCell& cell, int bit, int limit);
   uint8_t* Hit(uint8_t* ctx, uint8_t* state);
