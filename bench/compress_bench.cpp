@@ -58,8 +58,9 @@ std::vector<char> ZlibDecompress(const std::vector<char>& in, size_t original) {
 std::vector<char> XzCompress6(const std::string& in) {
   std::vector<char> out(lzma_stream_buffer_bound(in.size()));
   size_t used = 0;
-  if (lzma_easy_buffer_encode(6, LZMA_CHECK_CRC32, nullptr, reinterpret_cast<const uint8_t*>(in.data()), in.size(),
-                              reinterpret_cast<uint8_t*>(out.data()), &used, out.size()) != LZMA_OK)
+  if (lzma_easy_buffer_encode(6, LZMA_CHECK_CRC32, nullptr, reinterpret_cast<const uint8_t*>(in.data()),
+                              in.size(), reinterpret_cast<uint8_t*>(out.data()), &used,
+                              out.size()) != LZMA_OK)
     throw std::runtime_error("xz");
   out.resize(used);
   return out;
@@ -69,8 +70,9 @@ std::vector<char> XzDecompress(const std::vector<char>& in, size_t original) {
   std::vector<char> out(original);
   uint64_t memlimit = UINT64_MAX;
   size_t inPos = 0, outPos = 0;
-  if (lzma_stream_buffer_decode(&memlimit, 0, nullptr, reinterpret_cast<const uint8_t*>(in.data()), &inPos, in.size(),
-                                reinterpret_cast<uint8_t*>(out.data()), &outPos, out.size()) != LZMA_OK)
+  if (lzma_stream_buffer_decode(&memlimit, 0, nullptr, reinterpret_cast<const uint8_t*>(in.data()), &inPos,
+                                in.size(), reinterpret_cast<uint8_t*>(out.data()), &outPos,
+                                out.size()) != LZMA_OK)
     throw std::runtime_error("xz");
   return out;
 }
@@ -79,7 +81,8 @@ Coder PpmdCoder(const char* name, const TPpmdParams& params) {
   return {name, [params](const std::string& in) { return PpmdCompress(in.data(), in.size(), params); },
           [params](const std::vector<char>& in, size_t original) {
             std::vector<char> out;
-            if (!PpmdDecompress(in.data(), in.size(), original, params, out)) throw std::runtime_error("ppmd");
+            if (!PpmdDecompress(in.data(), in.size(), original, params, out))
+              throw std::runtime_error("ppmd");
             return out;
           }};
 }
@@ -104,14 +107,15 @@ struct Result {
 }  // namespace
 
 int main() {
-  const std::string corpus = ombrel::bench::TFrenchCorpus::Make(kCorpusBytes, OMBREL_SOURCE_DIR "/data/DATES.TXT",
-                                                                OMBREL_SOURCE_DIR "/src");
+  const std::string corpus = ombrel::bench::TFrenchCorpus::Make(
+      kCorpusBytes, OMBREL_SOURCE_DIR "/data/DATES.TXT", OMBREL_SOURCE_DIR "/src");
   const double megabytes = static_cast<double>(corpus.size()) / 1e6;
   const Coder coders[] = {{"zlib level 9", ZlibCompress9, ZlibDecompress},
                           {"xz preset 6", XzCompress6, XzDecompress},
                           PpmdCoder("level 2 (PPMd order 5, 20 MB)", kPpmdDefaultParams),
                           PpmdCoder("level 3 (PPMd order 16, 50 MB)", kPpmdMaxParams)};
-  std::printf("corpus: %zu bytes of French text (DATES.TXT in four forms, then the sources)\n", corpus.size());
+  std::printf("corpus: %zu bytes of French text (DATES.TXT in four forms, then the sources)\n",
+              corpus.size());
   std::printf("%-32s %12s %8s %22s %22s\n", "coder", "bytes", "ratio", "compress MB/s (wall)",
               "decompress MB/s (wall)");
   std::vector<Result> results;
@@ -128,8 +132,8 @@ int main() {
                    megabytes / unpackingWall};
     results.push_back(r);
     std::printf("%-32s %12zu %8.2f %13.1f (%6.1f) %13.1f (%6.1f)\n", coder.name, r.size,
-                static_cast<double>(corpus.size()) / static_cast<double>(r.size), r.compressMBs, r.wallCompressMBs,
-                r.decompressMBs, r.wallDecompressMBs);
+                static_cast<double>(corpus.size()) / static_cast<double>(r.size), r.compressMBs,
+                r.wallCompressMBs, r.decompressMBs, r.wallDecompressMBs);
   }
   const Result& xz = results[1];
   std::printf("level 3 size / xz size: %.3f (target below 1)\n",

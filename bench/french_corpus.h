@@ -49,7 +49,8 @@ class TFrenchCorpus {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       Day d{};
       int used = 0;
-      if (std::sscanf(line.c_str(), "%d-%d-%d;%n", &d.year, &d.month, &d.day, &used) != 3 || used == 0) continue;
+      if (std::sscanf(line.c_str(), "%d-%d-%d;%n", &d.year, &d.month, &d.day, &used) != 3 || used == 0)
+        continue;
       const size_t typeEnd = line.find(';', static_cast<size_t>(used));
       if (typeEnd == std::string::npos) continue;
       d.holiday = line[static_cast<size_t>(used)] == 'F';
@@ -82,9 +83,21 @@ class TFrenchCorpus {
   }
 
   static std::string Render(const std::vector<Day>& days, int round) {
-    static const char* kWeekdays[] = {"lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi", "dimanche"};
-    static const char* kMonths[] = {"janvier", "f\xE9vrier", "mars",      "avril",   "mai",      "juin",
-                                    "juillet", "ao\xFBt",    "septembre", "octobre", "novembre", "d\xE9" "cembre"};
+    static const char* kWeekdays[] = {"lundi",    "mardi",  "mercredi", "jeudi",
+                                      "vendredi", "samedi", "dimanche"};
+    static const char* kMonths[] = {"janvier",
+                                    "f\xE9vrier",
+                                    "mars",
+                                    "avril",
+                                    "mai",
+                                    "juin",
+                                    "juillet",
+                                    "ao\xFBt",
+                                    "septembre",
+                                    "octobre",
+                                    "novembre",
+                                    "d\xE9"
+                                    "cembre"};
     static const char* kLegends[] = {"Rouge", "Vert", "Bleu", "Jaune", "Orange", "Violet", "Gris"};
     const int shift = 33 * round;
     const int form = round % 4;
@@ -99,12 +112,13 @@ class TFrenchCorpus {
       std::snprintf(date, sizeof date, "%02d/%02d/%04d", d.day, d.month, year);
       switch (form) {
         case 0:
-          out << year << '-' << (d.month < 10 ? "0" : "") << d.month << '-' << (d.day < 10 ? "0" : "") << d.day << ';'
-              << (d.holiday ? "F" : "") << ';' << d.title << "\r\n";
+          out << year << '-' << (d.month < 10 ? "0" : "") << d.month << '-' << (d.day < 10 ? "0" : "")
+              << d.day << ';' << (d.holiday ? "F" : "") << ';' << d.title << "\r\n";
           break;
         case 1:
-          out << "Le " << kWeekdays[wd] << ' ' << d.day << (d.day == 1 ? "er " : " ") << kMonths[d.month - 1] << ' '
-              << year << (d.holiday ? ", jour f\xE9ri\xE9" : "") << ", on f\xEAte " << d.title << ".\r\n";
+          out << "Le " << kWeekdays[wd] << ' ' << d.day << (d.day == 1 ? "er " : " ") << kMonths[d.month - 1]
+              << ' ' << year << (d.holiday ? ", jour f\xE9ri\xE9" : "") << ", on f\xEAte " << d.title
+              << ".\r\n";
           break;
         case 2: {
           const uint32_t hour = 8 + next() % 11;
@@ -122,8 +136,8 @@ class TFrenchCorpus {
             month = d.month;
             out << "\r\n" << kMonths[d.month - 1] << ' ' << year << "\r\n";
           }
-          out << "  " << kWeekdays[wd] << ' ' << date << (d.holiday ? " (f\xE9ri\xE9)" : "") << " : " << d.title
-              << "\r\n";
+          out << "  " << kWeekdays[wd] << ' ' << date << (d.holiday ? " (f\xE9ri\xE9)" : "") << " : "
+              << d.title << "\r\n";
       }
     }
     return out.str();

@@ -13,7 +13,8 @@ using unaligned::Store32;
 TPpmdArena::TPpmdArena(size_t bytes, uint32_t textCapacity) {
   const uint64_t unitsStart = uint64_t{textCapacity} + 2;
   const uint64_t minimum = unitsStart + uint64_t{kUnitSize} * (kMaxUnits + 1);
-  if (bytes < minimum || bytes > UINT32_MAX) throw std::invalid_argument("TPpmdArena - memory size out of range");
+  if (bytes < minimum || bytes > UINT32_MAX)
+    throw std::invalid_argument("TPpmdArena - memory size out of range");
   base_.reset(new uint8_t[bytes]);
   textEnd_ = textCapacity + 1;
   unitsStart_ = static_cast<uint32_t>(unitsStart);

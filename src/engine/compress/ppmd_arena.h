@@ -63,7 +63,7 @@ class TPpmdArena {
   uint32_t unitsStart_;  // first unit
   uint32_t unitsEnd_;    // one past the last whole unit
   uint32_t textPos_ = 1;
-  uint32_t next_ = 0;    // first unit never handed out since the reset
+  uint32_t next_ = 0;  // first unit never handed out since the reset
   uint32_t freeHeads_[kMaxUnits + 1] = {};
 };
 

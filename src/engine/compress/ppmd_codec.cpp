@@ -32,10 +32,13 @@ void PutLe32(std::vector<char>& out, size_t at, uint32_t value) {
 
 }  // namespace
 
-size_t PpmdMemoryBytes(const TPpmdParams& params) { return static_cast<size_t>(params.memoryMb) << 20; }
+size_t PpmdMemoryBytes(const TPpmdParams& params) {
+  return static_cast<size_t>(params.memoryMb) << 20;
+}
 
 uint32_t PpmdHeaderWord(const TPpmdParams& params) {
-  return static_cast<uint32_t>(params.order - 1) + 16u * static_cast<uint32_t>(params.memoryMb - 1) + kVariantG;
+  return static_cast<uint32_t>(params.order - 1) + 16u * static_cast<uint32_t>(params.memoryMb - 1) +
+         kVariantG;
 }
 
 std::vector<char> PpmdCompress(const char* data, size_t size, const TPpmdParams& params) {

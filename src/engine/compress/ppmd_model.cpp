@@ -35,13 +35,13 @@ namespace ombrel::engine {
 namespace {
 
 constexpr int kStateSize = 6;
-constexpr int kHitIncrement = 4;    // frequency added when a listed symbol is coded
-constexpr int kMaxFreq = 124;       // above it the context's frequencies are halved
-constexpr int kBinaryMaxFreq = 128; // count of a context's only symbol
-constexpr int kBinaryLimit = 30;    // adaptation limits of the two tables
+constexpr int kHitIncrement = 4;     // frequency added when a listed symbol is coded
+constexpr int kMaxFreq = 124;        // above it the context's frequencies are halved
+constexpr int kBinaryMaxFreq = 128;  // count of a context's only symbol
+constexpr int kBinaryLimit = 30;     // adaptation limits of the two tables
 constexpr int kEscapeLimit = 30;
-constexpr uint32_t kMaxInherited = 28;   // highest frequency a new symbol inherits
-constexpr uint32_t kReinforceBelow = 32; // symbols rarer than this also gain in the suffix
+constexpr uint32_t kMaxInherited = 28;      // highest frequency a new symbol inherits
+constexpr uint32_t kReinforceBelow = 32;    // symbols rarer than this also gain in the suffix
 constexpr uint32_t kRootStay = 65536 - 16;  // the root escapes only at the end mark
 
 constexpr int kFreqBuckets = 37;
@@ -55,18 +55,40 @@ using unaligned::Load32;
 using unaligned::Store16;
 using unaligned::Store32;
 
-int NumStats(const uint8_t* ctx) { return Load16(ctx); }
-void SetNumStats(uint8_t* ctx, int n) { Store16(ctx, static_cast<uint32_t>(n)); }
-uint32_t SumFreq(const uint8_t* ctx) { return Load16(ctx + 2); }
-void SetSumFreq(uint8_t* ctx, uint32_t sum) { Store16(ctx + 2, sum); }
-uint32_t Stats(const uint8_t* ctx) { return Load32(ctx + 4); }
-void SetStats(uint8_t* ctx, uint32_t ref) { Store32(ctx + 4, ref); }
-uint32_t Suffix(const uint8_t* ctx) { return Load32(ctx + 8); }
-void SetSuffix(uint8_t* ctx, uint32_t ref) { Store32(ctx + 8, ref); }
-uint8_t* OneState(uint8_t* ctx) { return ctx + 2; }
+int NumStats(const uint8_t* ctx) {
+  return Load16(ctx);
+}
+void SetNumStats(uint8_t* ctx, int n) {
+  Store16(ctx, static_cast<uint32_t>(n));
+}
+uint32_t SumFreq(const uint8_t* ctx) {
+  return Load16(ctx + 2);
+}
+void SetSumFreq(uint8_t* ctx, uint32_t sum) {
+  Store16(ctx + 2, sum);
+}
+uint32_t Stats(const uint8_t* ctx) {
+  return Load32(ctx + 4);
+}
+void SetStats(uint8_t* ctx, uint32_t ref) {
+  Store32(ctx + 4, ref);
+}
+uint32_t Suffix(const uint8_t* ctx) {
+  return Load32(ctx + 8);
+}
+void SetSuffix(uint8_t* ctx, uint32_t ref) {
+  Store32(ctx + 8, ref);
+}
+uint8_t* OneState(uint8_t* ctx) {
+  return ctx + 2;
+}
 
-uint32_t NextOf(const uint8_t* state) { return Load32(state + 2); }
-void SetNextOf(uint8_t* state, uint32_t ref) { Store32(state + 2, ref); }
+uint32_t NextOf(const uint8_t* state) {
+  return Load32(state + 2);
+}
+void SetNextOf(uint8_t* state, uint32_t ref) {
+  Store32(state + 2, ref);
+}
 void PutState(uint8_t* state, int symbol, int freq, uint32_t next) {
   state[0] = static_cast<uint8_t>(symbol);
   state[1] = static_cast<uint8_t>(freq);
@@ -99,13 +121,33 @@ const std::array<uint8_t, 257> kCountBucket = [] {
   return bucket;
 }();
 
-int FreqBucket(int freq) { return freq <= 24 ? freq - 1 : std::min(24 + ((freq - 25) >> 3), kFreqBuckets - 1); }
+// Count of a one-symbol context -> bucket of its table: each count up to
+// 24, then by eights.
+const std::array<uint8_t, 256> kFreqBucket = [] {
+  std::array<uint8_t, 256> bucket{};
+  for (int f = 1; f < 256; ++f) {
+    bucket[static_cast<size_t>(f)] =
+        static_cast<uint8_t>(f <= 24 ? f - 1 : std::min(24 + ((f - 25) >> 3), kFreqBuckets - 1));
+  }
+  return bucket;
+}();
 
-int OrderBucket(int order) {
-  return order <= 2 ? order : order <= 4 ? 3 : order <= 6 ? 4 : order <= 9 ? 5 : 6;
+// Context order -> bucket of both tables.
+const std::array<uint8_t, TPpmdModel::kMaxOrderLimit + 1> kOrderBucket = [] {
+  std::array<uint8_t, TPpmdModel::kMaxOrderLimit + 1> bucket{};
+  for (int o = 0; o <= TPpmdModel::kMaxOrderLimit; ++o) {
+    bucket[static_cast<size_t>(o)] = static_cast<uint8_t>(o <= 2   ? o
+                                                          : o <= 4 ? 3
+                                                          : o <= 6 ? 4
+                                                          : o <= 9 ? 5
+                                                                   : 6);
+  }
+  return bucket;
+}();
+
+uint16_t ClampProbability(int32_t p) {
+  return static_cast<uint16_t>(std::clamp(p, 64, 65536 - 64));
 }
-
-uint16_t ClampProbability(int32_t p) { return static_cast<uint16_t>(std::clamp(p, 64, 65536 - 64)); }
 
 // Codes which of `count` states is the symbol; their frequencies sum to
 // total. The encoder knows the index, the decoder finds it.
@@ -175,13 +217,17 @@ bool TPpmdModel::Code(Coder& coder, int& symbol) {
   masked_ = 0;
   uint8_t* ctx = Ctx(maxCtx_);
   int order = maxCtxOrder_;
-  uint8_t* found = NumStats(ctx) == 1 ? CodeBinary(coder, ctx, order, symbol) : CodeFirst(coder, ctx, order, symbol);
+  uint8_t* found =
+      NumStats(ctx) == 1 ? CodeBinary(coder, ctx, order, symbol) : CodeFirst(coder, ctx, order, symbol);
   while (found == nullptr) {
     const uint32_t suffix = Suffix(ctx);
     if (suffix == 0) return false;  // the root escaped: end mark
     ctx = Ctx(suffix);
     --order;
-    found = CodeMasked(coder, ctx, order, symbol);
+    // A context holds every symbol of the longer ones, so when it has no
+    // more than those excluded so far, all its symbols are: skip it without
+    // reading its list.
+    if (NumStats(ctx) > masked_) found = CodeMasked(coder, ctx, order, symbol);
   }
   symbol = found[0];
   Update(found, ctx, order);
@@ -276,9 +322,11 @@ uint8_t* TPpmdModel::CodeMasked(Coder& coder, uint8_t* ctx, int order, int symbo
 // more, but reading that context for every symbol slows decoding by a fifth.)
 TPpmdModel::TBitCell& TPpmdModel::BinaryCell(const uint8_t* state, int order) {
   const int freq = state[1];
-  const int run = run_ == 0 ? 0 : run_ < 8 ? 1 : 2;
-  const int index = (((OrderBucket(order) * kFreqBuckets + FreqBucket(freq)) * kRunBuckets + run) * 2 +
-                     (prevSymbol_ >= 0x40)) * 2 + (state[0] >= 0x40);
+  int index = kOrderBucket[static_cast<size_t>(order)];
+  index = index * kFreqBuckets + kFreqBucket[static_cast<size_t>(freq)];
+  index = index * kRunBuckets + (run_ == 0 ? 0 : run_ < 8 ? 1 : 2);
+  index = index * 2 + (prevSymbol_ >= 0x40);
+  index = index * 2 + (state[0] >= 0x40);
   TBitCell& cell = binaryCells_[static_cast<size_t>(index)];
   if (cell.n == 0) cell.p = ClampProbability(65536 - 131072 / (2 * freq + 3));
   return cell;
@@ -292,13 +340,24 @@ TPpmdModel::TBitCell& TPpmdModel::BinaryCell(const uint8_t* state, int order) {
 // counts' own estimate.
 TPpmdModel::TBitCell& TPpmdModel::EscapeCell(bool first, int count, uint32_t total, int extra, int order) {
   const uint32_t average4 = 4 * total / static_cast<uint32_t>(count);  // four times the average
-  const int averageBucket = average4 < 6 ? 0 : average4 < 9 ? 1 : average4 < 13 ? 2 : average4 < 20 ? 3 :
-                            average4 < 32 ? 4 : average4 < 56 ? 5 : average4 < 100 ? 6 : 7;
-  const int index =
-      (((((OrderBucket(order) * 2 + (first ? 1 : 0)) * kCountBuckets + kCountBucket[static_cast<size_t>(count)]) *
-             kAverageBuckets + averageBucket) * 2 + extra) * 2 + (prevSymbol_ >= 0x40));
+  const int averageBucket = average4 < 6     ? 0
+                            : average4 < 9   ? 1
+                            : average4 < 13  ? 2
+                            : average4 < 20  ? 3
+                            : average4 < 32  ? 4
+                            : average4 < 56  ? 5
+                            : average4 < 100 ? 6
+                                             : 7;
+  int index = kOrderBucket[static_cast<size_t>(order)];
+  index = index * 2 + (first ? 1 : 0);
+  index = index * kCountBuckets + kCountBucket[static_cast<size_t>(count)];
+  index = index * kAverageBuckets + averageBucket;
+  index = index * 2 + extra;
+  index = index * 2 + (prevSymbol_ >= 0x40);
   TBitCell& cell = escapeCells_[static_cast<size_t>(index)];
-  if (cell.n == 0) cell.p = ClampProbability(static_cast<int32_t>(65536u * total / (total + 4u * static_cast<uint32_t>(count))));
+  if (cell.n == 0)
+    cell.p =
+        ClampProbability(static_cast<int32_t>(65536u * total / (total + 4u * static_cast<uint32_t>(count))));
   return cell;
 }
 
@@ -381,8 +440,9 @@ void TPpmdModel::Update(uint8_t* found, uint8_t* minCtx, int minOrder) {
     return;
   }
   const uint32_t textNext = arena_.TextPos();
-  int newOrder = 0;
-  const uint32_t next = Successor(found, minCtx, minOrder, newOrder);
+  int newOrder = std::min(minOrder + 1, maxOrder_);
+  uint32_t next = NextOf(found);
+  if (!arena_.IsUnit(next)) next = BuildSuccessor(found, minCtx, minOrder, newOrder);
   bool ok = next != 0;
   for (uint8_t* ctx = Ctx(maxCtx_); ok && ctx != minCtx; ctx = Ctx(Suffix(ctx))) {
     ok = AddSymbol(ctx, symbol, num, den, textNext);
@@ -410,18 +470,16 @@ void TPpmdModel::Reinforce(uint8_t* minCtx, int symbol) {
   if (state != Ctx(Stats(suffix)) && state[1] > state[1 - kStateSize]) SwapStates(state, state - kStateSize);
 }
 
-// The context after the symbol of `state` in ctx (of the given order), built
-// now when it was not yet. Returns 0 when memory is used up.
+// The context after the symbol of `state` in ctx (of the given order) when
+// it is not built yet: builds it now. Returns 0 when memory is used up.
 //
 // Entries of one symbol along a suffix chain that still point into the text
 // all point at the same position (they became new together), and below them
 // the entries lead to built contexts, which hold the symbol that followed.
 // So the missing contexts are built from the bottom up, each with that one
 // symbol.
-uint32_t TPpmdModel::Successor(uint8_t* state, uint8_t* ctx, int order, int& newOrder) {
+uint32_t TPpmdModel::BuildSuccessor(uint8_t* state, uint8_t* ctx, int order, int& newOrder) {
   const uint32_t pointer = NextOf(state);
-  newOrder = std::min(order + 1, maxOrder_);
-  if (arena_.IsUnit(pointer)) return pointer;
   if (pointer == 0) {  // the root's symbol, never followed before
     SetNextOf(state, arena_.TextPos());
     newOrder = 0;

@@ -73,7 +73,7 @@ class TPpmdModel {
 
   void Update(uint8_t* found, uint8_t* minCtx, int minOrder);
   void Reinforce(uint8_t* minCtx, int symbol);
-  uint32_t Successor(uint8_t* state, uint8_t* ctx, int order, int& newOrder);
+  uint32_t BuildSuccessor(uint8_t* state, uint8_t* ctx, int order, int& newOrder);
   uint32_t NewContext(uint32_t suffix, int symbol, uint32_t successor);
   bool AddSymbol(uint8_t* ctx, int symbol, uint32_t num, uint32_t den, uint32_t successor);
   uint8_t* Find(uint8_t* ctx, int symbol);
@@ -88,10 +88,10 @@ class TPpmdModel {
   uint32_t root_ = 0;
   uint32_t maxCtx_ = 0;  // longest context of the text coded so far
   int maxCtxOrder_ = 0;
-  int masked_ = 0;       // symbols excluded while coding the current one
-  uint32_t epoch_ = 0;   // mask_ entries equal to it are excluded
+  int masked_ = 0;      // symbols excluded while coding the current one
+  uint32_t epoch_ = 0;  // mask_ entries equal to it are excluded
   uint32_t mask_[256] = {};
-  int run_ = 0;          // symbols predicted in a row by one-symbol contexts
+  int run_ = 0;  // symbols predicted in a row by one-symbol contexts
   int prevSymbol_ = 0;
   int restarts_ = 0;
   std::vector<TBitCell> binaryCells_;

@@ -25,6 +25,8 @@ inline void Store16(uint8_t* p, uint32_t v) {
   std::memcpy(p, &w, 2);
 }
 
-inline void Store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+inline void Store32(uint8_t* p, uint32_t v) {
+  std::memcpy(p, &v, 4);
+}
 
 }  // namespace ombrel::engine::unaligned

@@ -1,5 +1,4 @@
 #include "engine/compress/ppmd_codec.h"
-#include "engine/compress/ppmd_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +7,29 @@
 #include <string>
 #include <vector>
 
+#include "engine/compress/ppmd_decoder.h"
+#include "engine/compress/ppmd_model.h"
+#include "engine/compress/range_decoder.h"
+#include "engine/compress/range_encoder.h"
+
 namespace ombrel::engine::test {
 namespace {
 
 // French lines in the agenda's style, each a little different.
 std::vector<char> Text(size_t size) {
-  static const char* kNames[] = {"Basile", "Genevi\xE8ve", "Odilon", "\xC9" "douard", "M\xE9laine", "Raymond", "Lucien"};
+  static const char* kNames[] = {"Basile",
+                                 "Genevi\xE8ve",
+                                 "Odilon",
+                                 "\xC9"
+                                 "douard",
+                                 "M\xE9laine",
+                                 "Raymond",
+                                 "Lucien"};
   static const char* kMonths[] = {"janvier", "f\xE9vrier", "mars", "avril", "mai", "juin"};
   std::string text;
   for (int i = 0; text.size() < size; ++i) {
-    text += "Le " + std::to_string(1 + i % 28) + ' ' + kMonths[i / 28 % 6] + ' ' + std::to_string(2003 + i / 168) +
-            ", on f\xEAte " + kNames[(i * 5) % 7] + ".\r\n";
+    text += "Le " + std::to_string(1 + i % 28) + ' ' + kMonths[i / 28 % 6] + ' ' +
+            std::to_string(2003 + i / 168) + ", on f\xEAte " + kNames[(i * 5) % 7] + ".\r\n";
   }
   return {text.begin(), text.begin() + static_cast<std::ptrdiff_t>(size)};
 }
@@ -94,6 +105,32 @@ TEST(PpmdCodecTest, RoundTripsAtBothLevels) {
   }
 }
 
+// A model whose memory fills up starts again, on both sides at the same
+// symbol, and the stream still decodes.
+TEST(PpmdCodecTest, ModelStartsAgainWhenItsMemoryIsFull) {
+  const std::vector<char> input = Text(300000);
+  const size_t memory = 1 << 20;  // the text area and about 54,000 units
+  std::vector<char> code;
+  TPpmdModel encoding(16, memory, 400000);
+  TRangeEncoder encoder(code);
+  for (const char c : input) {
+    int symbol = static_cast<uint8_t>(c);
+    encoding.Code(encoder, symbol);
+  }
+  int end = TPpmdModel::kEndMark;
+  EXPECT_FALSE(encoding.Code(encoder, end));
+  encoder.Finish();
+  EXPECT_GT(encoding.Restarts(), 0);
+
+  TPpmdModel decoding(16, memory, 400000);
+  TRangeDecoder decoder(reinterpret_cast<const uint8_t*>(code.data()), code.size());
+  std::vector<char> output;
+  for (int symbol = 0; decoding.Code(decoder, symbol);) output.push_back(static_cast<char>(symbol));
+  EXPECT_TRUE(decoder.AtEnd());
+  EXPECT_EQ(decoding.Restarts(), encoding.Restarts());
+  EXPECT_TRUE(output == input);
+}
+
 TEST(PpmdCodecTest, HeaderWordCarriesOrderAndMemory) {
   EXPECT_EQ(PpmdHeaderWord(kPpmdDefaultParams), 4u + 16u * 19u + 0x6000u);
   EXPECT_EQ(PpmdHeaderWord(kPpmdMaxParams), 15u + 16u * 49u + 0x6000u);
@@ -142,9 +179,12 @@ TEST(PpmdCodecTest, DamagedValuesAreRefused) {
   });
   add("other level's header word", [](std::vector<char>& b) { b[4] = 0x1F; });
   add("another variant", [](std::vector<char>& b) { b[5] = 0x71; });
-  add("output longer than expected", [](std::vector<char>&) {}, 2499);
-  add("output shorter than expected", [](std::vector<char>&) {}, 2501);
-  add("chunk longer than the chunk size", [](std::vector<char>&) {}, 2500, TPpmdParams{5, 20, 999});
+  add(
+      "output longer than expected", [](std::vector<char>&) {}, 2499);
+  add(
+      "output shorter than expected", [](std::vector<char>&) {}, 2501);
+  add(
+      "chunk longer than the chunk size", [](std::vector<char>&) {}, 2500, TPpmdParams{5, 20, 999});
   for (const Damage& d : damages) {
     std::vector<char> output;
     EXPECT_FALSE(PpmdDecompress(d.bytes.data(), d.bytes.size(), d.expected, d.params, output)) << d.name;
