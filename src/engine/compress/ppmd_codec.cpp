@@ -58,8 +58,8 @@ std::vector<char> PpmdCompress(const char* data, size_t size, const TPpmdParams&
       int symbol = bytes[i];
       model.Code(encoder, symbol);
     }
-    int end_mark = TPpmdModel::kEndMark;
-    model.Code(encoder, end_mark);
+    int endMark = TPpmdModel::kEndMark;
+    model.Code(encoder, endMark);
     encoder.Finish();
     PutLe32(out, lengthAt, static_cast<uint32_t>(out.size() - lengthAt - 4));
   }
