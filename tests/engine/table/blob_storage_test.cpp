@@ -206,7 +206,9 @@ TEST_P(PpmdBlobTest, DamagedValueRaisesTheDecompressingError) {
   EXPECT_TRUE(read.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, PpmdBlobTest, ::testing::Values(clDefault, clMax));
+INSTANTIATE_TEST_SUITE_P(Levels, PpmdBlobTest, ::testing::Values(clDefault, clMax), [](const auto& info) {
+  return std::string(info.param == clDefault ? "clDefault" : "clMax");
+});
 
 TEST_F(BlobStorageTest, DamagedBlockFailsTheCrcCheck) {
   Make();
