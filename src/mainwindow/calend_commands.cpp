@@ -14,6 +14,7 @@
 #include "mainwindow/command_dispatcher.h"
 #include "mainwindow/command_menus.h"
 #include "mainwindow/day_panel.h"
+#include "mainwindow/holidays_commands.h"
 #include "mainwindow/left_panel.h"
 #include "mainwindow/planning_grid.h"
 #include "mainwindow/window_commands.h"
@@ -30,6 +31,7 @@ void TFCalend::InstallCommands() {
   m_commands = new TCommandDispatcher(this);
   AddCommandGroup<TWindowCommands>();
   AddCommandGroup<TApplicationCommands>();
+  AddCommandGroup<THolidaysCommands>();
   BindControls();
 }
 

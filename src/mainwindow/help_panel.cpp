@@ -3,7 +3,7 @@
 #include <QScrollArea>
 
 #include "app/stand_in_fonts.h"
-#include "mainwindow/html_label.h"
+#include "mainwindow/html_view.h"
 
 namespace ombrel::mainwindow {
 namespace {
@@ -41,12 +41,9 @@ THelpPanel::THelpPanel(QWidget* parent)
 }
 
 QWidget* THelpPanel::BuildBody() {
-  m_text = new THtmlLabel;
+  m_text = new THtmlView;
   m_text->setObjectName(QStringLiteral("lbAide"));
   m_text->setFont(QFont(app::kTahoma, 8));
-  m_text->setWordWrap(true);
-  m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  m_text->setContentsMargins(4, 4, 4, 4);
   m_text->SetMarkup(kHelpText);
   m_scroll = new QScrollArea;
   m_scroll->setObjectName(QStringLiteral("sbAide"));

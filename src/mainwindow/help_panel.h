@@ -6,7 +6,7 @@ class QScrollArea;
 
 namespace ombrel::mainwindow {
 
-class THtmlLabel;
+class THtmlView;
 
 // The floating help panel " Aide rapide": the quick help in mini-HTML in a
 // vertically scrolling area. 389 x 333 pixels, resizable.
@@ -20,14 +20,14 @@ class THelpPanel : public TFloatingPanel {
 
   explicit THelpPanel(QWidget* parent = nullptr);
 
-  THtmlLabel* text() const { return m_text; }
+  THtmlView* text() const { return m_text; }
   QScrollArea* scrollArea() const { return m_scroll; }
 
  private:
   QWidget* BuildBody();
 
   QScrollArea* m_scroll = nullptr;
-  THtmlLabel* m_text = nullptr;
+  THtmlView* m_text = nullptr;
 };
 
 }  // namespace ombrel::mainwindow

@@ -114,7 +114,7 @@ TEST_F(CalendCommandsTest, ItemsWithoutTheirFunctionYetSayItIsNotAvailable) {
   test::MessageLog log;
   TFCalend window;
   window.show();
-  const Command pending[] = {Command::kPreferences,     Command::kHolidays,         Command::kPrintCalendar,
+  const Command pending[] = {Command::kPreferences,     Command::kPrintCalendar,
                              Command::kPrintMonthTasks, Command::kExportCalendarImage, Command::kExportYearTasks,
                              Command::kExportMonthTasks, Command::kPurgeTasks,     Command::kSaveAgenda,
                              Command::kRestoreAgenda,   Command::kPostponeTask,     Command::kPostponeAllTasks,

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QTest>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "app/clock.h"
 #include "app/process_state.h"
 #include "platform/autostart.h"
 #include "platform/memory_registry.h"
@@ -27,10 +29,12 @@ inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 3000
 
 // The process-wide state a main window needs, in memory and in a temporary
 // folder: an empty settings key, the autostart folder, the program path and
-// the data folder.
+// the data folder. Every test runs on Thursday 25 January 2024 at 09:59:30,
+// or the time it sets in now_.
 class CalendFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    app::Clock::SetSource([this] { return now_; });
     auto registry = std::make_unique<platform::MemoryRegistry>();
     registry_ = registry.get();
     app::SetUserRegistry(std::move(registry));
@@ -39,6 +43,7 @@ class CalendFixture : public ::testing::Test {
     app::SetDataFolder(QString::fromStdString(dir_.path().string()) + "/");
     registry_->Write(kSettingsKey, "", platform::RegistryValue::String(""));
   }
+  void TearDown() override { app::Clock::SetSource({}); }
 
   void WriteNumber(const char* name, int value) {
     registry_->Write(kSettingsKey, name, platform::RegistryValue::Dword(static_cast<uint32_t>(value)));
@@ -50,6 +55,7 @@ class CalendFixture : public ::testing::Test {
   test::TempDir dir_;
   std::string autostartFolder_ = dir_.file("autostart");
   platform::MemoryRegistry* registry_ = nullptr;
+  QDateTime now_{QDate(2024, 1, 25), QTime(9, 59, 30)};
 };
 
 }  // namespace ombrel::mainwindow

@@ -11,7 +11,8 @@
 #include "mainwindow/calend.h"
 #include "mainwindow/calend_fixture.h"
 #include "mainwindow/help_panel.h"
-#include "mainwindow/html_label.h"
+#include "app/mini_html.h"
+#include "mainwindow/html_view.h"
 #include "mainwindow/left_panel.h"
 #include "mainwindow/legend_panel.h"
 
@@ -42,11 +43,13 @@ TEST_F(FloatingPanelsTest, HelpPanelShowsItsFormattedTextAndTogglesWithItsButton
   EXPECT_TRUE(help->captionLabel()->font().bold());
   EXPECT_EQ(help->captionLabel()->parentWidget()->palette().color(QPalette::Window), QColor(0x5B, 0xC4, 0x5B));
   EXPECT_EQ(help->scrollArea()->viewport()->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0xD0));
-  const QString shown = help->text()->text();
+  EXPECT_EQ(help->text()->markup(), THelpPanel::kHelpText);
+  const QString shown = app::MiniHtmlToRichText(help->text()->markup());
   EXPECT_FALSE(shown.contains("&lt;")) << "every tag of the help is understood";
   EXPECT_TRUE(shown.contains("<ul>") && shown.contains("<li>") && shown.contains("<sup>"));
-  EXPECT_EQ(help->text()->markup(), THelpPanel::kHelpText);
-  EXPECT_GT(help->text()->heightForWidth(360), 0);
+  EXPECT_GT(help->text()->heightForWidth(200), help->text()->heightForWidth(360)) << "the text wraps";
+  EXPECT_GE(help->text()->height(), help->text()->heightForWidth(help->text()->width()))
+      << "the scrolling area gives it the room it needs";
 
   QTest::mouseClick(window.leftPanel()->btnAide(), Qt::LeftButton);
   EXPECT_FALSE(help->isVisible());

@@ -1,4 +1,4 @@
-#include "mainwindow/mini_html.h"
+#include "app/mini_html.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -6,10 +6,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
+#include <algorithm>
 
-namespace ombrel::mainwindow {
+namespace ombrel::app {
 namespace {
 
 // The attributes of a tag: name="value", name='value' or name=value.
@@ -56,10 +59,26 @@ const QString& BlankPixelUrl() {
   return url;
 }
 
-// <IND x="N"> and <INDENT x="N">: N pixels of empty room on the line.
-QString IndentTag(const QString& attributes) {
+// <IND x="N">: N pixels of empty room on the line, wherever the drawing is.
+QString IndTag(const QString& attributes) {
   const int width = std::max(0, Attributes(attributes).value(QStringLiteral("x")).toInt());
   return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"1\">").arg(BlankPixelUrl()).arg(width);
+}
+
+// <INDENT x="N"> becomes a tab whose stop Prepare sets at N pixels.
+const QString kIndentMark = QStringLiteral("<span style=\"white-space:pre\">&#9;</span>");
+
+// The x positions of the INDENT tags of markup, in increasing order.
+QList<QTextOption::Tab> IndentStops(const QString& markup) {
+  static const QRegularExpression pattern(QStringLiteral(R"re(<\s*INDENT\b([^>]*)>)re"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  QList<qreal> positions;
+  for (auto it = pattern.globalMatch(markup); it.hasNext();)
+    positions << Attributes(it.next().captured(1)).value(QStringLiteral("x")).toInt();
+  std::sort(positions.begin(), positions.end());
+  QList<QTextOption::Tab> stops;
+  for (const qreal x : positions) stops << QTextOption::Tab(x, QTextOption::LeftTab);
+  return stops;
 }
 
 // The Qt rich text of one tag body ("B", "/FONT", "FONT color=..."), or a
@@ -78,14 +97,14 @@ QString TranslateTag(const QString& body) {
   if (name == QStringLiteral("FONT")) return FontTag(trimmed.mid(4));
   if (name == QStringLiteral("/FONT")) return QStringLiteral("</span>");
   if (name == QStringLiteral("BR")) return QStringLiteral("<br>");
-  if (name == QStringLiteral("IND")) return IndentTag(trimmed.mid(3));
-  if (name == QStringLiteral("INDENT")) return IndentTag(trimmed.mid(6));
   if (name == QStringLiteral("P")) {
     const QString align = Attributes(trimmed.mid(1)).value(QStringLiteral("align")).toLower();
     return align.isEmpty() ? QStringLiteral("<p>")
                            : QStringLiteral("<p align=\"%1\">").arg(align.toHtmlEscaped());
   }
   if (name == QStringLiteral("/P")) return QStringLiteral("</p>");
+  if (name == QStringLiteral("INDENT")) return kIndentMark;
+  if (name == QStringLiteral("IND")) return IndTag(trimmed.mid(3));
   return {};
 }
 
@@ -119,6 +138,12 @@ void Prepare(QTextDocument& document, const QString& markup, const QFont& font, 
   option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
   document.setDefaultTextOption(option);
   document.setHtml(MiniHtmlToRichText(markup));
+  const QList<QTextOption::Tab> stops = IndentStops(markup);
+  if (stops.isEmpty()) return;
+  QTextBlockFormat format;
+  format.setTabPositions(stops);
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    QTextCursor(block).mergeBlockFormat(format);
 }
 
 void Paint(QPainter& painter, QTextDocument& document, const QRect& clip, QPointF origin,
@@ -199,4 +224,4 @@ int WrappedMiniHtmlHeight(const QString& markup, const QFont& font, int width) {
   return static_cast<int>(std::ceil(document.size().height()));
 }
 
-}  // namespace ombrel::mainwindow
+}  // namespace ombrel::app
