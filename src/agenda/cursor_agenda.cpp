@@ -100,12 +100,29 @@ std::optional<TaskRow> CursorAgenda::TaskById(int id) {
 }
 
 bool CursorAgenda::UpdateTask(const TaskRow& task) {
+  if (!WriteTaskById(task)) return false;
+  Flush(m_database.tableTache());
+  return true;
+}
+
+int CursorAgenda::UpdateTasks(const std::vector<TaskRow>& tasks) {
+  int written = 0;
+  try {
+    for (const TaskRow& task : tasks) written += WriteTaskById(task) ? 1 : 0;
+  } catch (...) {
+    Flush(m_database.tableTache());  // what was posted before the error stays
+    throw;
+  }
+  Flush(m_database.tableTache());
+  return written;
+}
+
+bool CursorAgenda::WriteTaskById(const TaskRow& task) {
   if (!LocateTask(task.id)) return false;
   TVelaTable& bis = m_database.tableTacheAlarmeBis();
   bis.Edit();
   WriteTask(bis, task);
   PostOrCancel(bis);
-  Flush(m_database.tableTache());
   return true;
 }
 
@@ -121,19 +138,35 @@ bool CursorAgenda::ClearTask(int id) {
 }
 
 std::vector<TaskRow> CursorAgenda::TasksOfSeriesFrom(int progId, app::DateValue day) {
+  return RowsWithoutFilter([progId, day](TVelaTable& tache) {
+    return tache.FieldByName("prog_id").AsInteger() == progId && tache.FieldByName("quand").AsDateTime() >= day;
+  });
+}
+
+std::vector<TaskRow> CursorAgenda::TasksBetween(app::DateValue first, app::DateValue last) {
+  return RowsWithoutFilter([first, last](TVelaTable& tache) {
+    const app::DateValue quand = tache.FieldByName("quand").AsDateTime();
+    return quand >= first && quand <= last;
+  });
+}
+
+std::vector<TaskRow> CursorAgenda::RowsWithoutFilter(const std::function<bool(TVelaTable&)>& accepts) {
   std::vector<TaskRow> rows;
   TVelaTable& tache = m_database.tableTache();
   if (!tache.Active()) return rows;
   m_database.WithoutTacheFilter([&] {
-    for (tache.First(); !tache.Eof(); tache.Next()) {
-      if (tache.FieldByName("prog_id").AsInteger() != progId) continue;
-      if (tache.FieldByName("quand").AsDateTime() < day) continue;
-      rows.push_back(ReadTask(tache));
-    }
+    for (tache.First(); !tache.Eof(); tache.Next())
+      if (accepts(tache)) rows.push_back(ReadTask(tache));
   });
   // Index order (time, text) within a day is kept by the stable sort.
   std::stable_sort(rows.begin(), rows.end(), [](const TaskRow& a, const TaskRow& b) { return a.quand < b.quand; });
   return rows;
+}
+
+std::vector<app::DateValue> CursorAgenda::LaterDaysOfSeries(int progId, app::DateValue day, std::size_t limit) {
+  TVelaDataManager* storage = OpenTacheStorage();
+  return storage != nullptr ? m_days.LaterDaysOfSeries(*storage, progId, day, limit)
+                            : std::vector<app::DateValue>{};
 }
 
 std::vector<TaskRow> CursorAgenda::AlarmTasks(app::DateValue today) {

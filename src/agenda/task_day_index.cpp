@@ -75,6 +75,23 @@ std::vector<TaskRow> TaskDayIndex::TasksOf(TVelaDataManager& storage, app::DateV
   return rows;
 }
 
+std::vector<app::DateValue> TaskDayIndex::LaterDaysOfSeries(TVelaDataManager& storage, int progId,
+                                                            app::DateValue day, std::size_t limit) {
+  RefreshFor(storage);
+  if (!m_seriesBuilt) BuildSeries(storage);
+  std::vector<app::DateValue> days;
+  const auto found = m_recordsBySeries.find(progId);
+  if (found == m_recordsBySeries.end()) return days;
+  const TaskFieldNumbers fields{TTableSearchFields(storage)};
+  for (int32_t r : found->second) {
+    if (days.size() >= limit) break;
+    const StoredTask task(storage, r);
+    const app::DateValue quand = task.DateTime(fields.quand);
+    if (quand > day && !task.Text(fields.texte).empty()) days.push_back(quand);
+  }
+  return days;
+}
+
 void TaskDayIndex::RefreshFor(TVelaDataManager& storage) {
   if (m_storage == &storage && m_changeCounter == storage.Header().changeCounter &&
       m_recordCount == storage.RecordCount())
@@ -85,21 +102,35 @@ void TaskDayIndex::RefreshFor(TVelaDataManager& storage) {
   m_recordCount = storage.RecordCount();
 }
 
+std::vector<int32_t> TaskDayIndex::IndexOrder(TVelaDataManager& storage) {
+  const int index = storage.IndexNumber(AgendaSchema::kIndHeureTexte);
+  if (index >= 0) return storage.IndexList(index);
+  std::vector<int32_t> physical(static_cast<size_t>(storage.RecordCount()));
+  for (int32_t r = 0; r < storage.RecordCount(); ++r) physical[static_cast<size_t>(r)] = r;
+  return physical;
+}
+
 void TaskDayIndex::Rebuild(TVelaDataManager& storage) {
   m_recordsByDay.clear();
+  m_recordsBySeries.clear();
+  m_seriesBuilt = false;
   // The days are read in physical order, which reads the records in file
   // order, then the records are grouped in index order.
   const int quand = TTableSearchFields(storage).FieldNo("quand");
   std::vector<double> dayOf(static_cast<size_t>(storage.RecordCount()));
   for (int32_t r = 0; r < storage.RecordCount(); ++r)
     dayOf[static_cast<size_t>(r)] = StoredTask(storage, r).DateTime(quand);
-  const int index = storage.IndexNumber(AgendaSchema::kIndHeureTexte);
-  if (index < 0) {
-    for (int32_t r = 0; r < storage.RecordCount(); ++r)
-      m_recordsByDay[dayOf[static_cast<size_t>(r)]].push_back(r);
-    return;
-  }
-  for (int32_t r : storage.IndexList(index)) m_recordsByDay[dayOf[static_cast<size_t>(r)]].push_back(r);
+  for (int32_t r : IndexOrder(storage)) m_recordsByDay[dayOf[static_cast<size_t>(r)]].push_back(r);
+}
+
+// As Rebuild: prog_id read in physical order, grouped in index order.
+void TaskDayIndex::BuildSeries(TVelaDataManager& storage) {
+  const int progId = TTableSearchFields(storage).FieldNo("prog_id");
+  std::vector<int32_t> seriesOf(static_cast<size_t>(storage.RecordCount()));
+  for (int32_t r = 0; r < storage.RecordCount(); ++r)
+    seriesOf[static_cast<size_t>(r)] = static_cast<int32_t>(StoredTask(storage, r).Integer(progId));
+  for (int32_t r : IndexOrder(storage)) m_recordsBySeries[seriesOf[static_cast<size_t>(r)]].push_back(r);
+  m_seriesBuilt = true;
 }
 
 }  // namespace ombrel::agenda

@@ -21,19 +21,31 @@ namespace ombrel::agenda {
 // the whole table once per day: a month on screen asks for 42 days, and an
 // agenda of decades holds a hundred thousand tasks.
 //
-// The pass is made again whenever the storage object, its change counter or
-// its record count differ from the last pass, or after Forget (the cursors
-// were closed and opened again, possibly on another file).
+// The rows of every series (prog_id) are grouped the same way, in a second
+// pass made only when a series is first asked for after a change.
+//
+// The passes are made again whenever the storage object, its change counter
+// or its record count differ from the last pass, or after Forget (the
+// cursors were closed and opened again, possibly on another file).
 class TaskDayIndex {
  public:
   // The tasks whose quand is exactly day, in time then text order.
   // REQUIRES: storage is TACHE's open table storage.
   std::vector<TaskRow> TasksOf(engine::TVelaDataManager& storage, app::DateValue day);
+  // Walking the rows whose prog_id is progId in time then text order: the
+  // quand of each row after day whose texte is not empty, at most limit of
+  // them, in the order met. REQUIRES: as TasksOf.
+  std::vector<app::DateValue> LaterDaysOfSeries(engine::TVelaDataManager& storage, int progId, app::DateValue day,
+                                                std::size_t limit);
   void Forget() { m_storage = nullptr; }
 
  private:
   void RefreshFor(engine::TVelaDataManager& storage);
   void Rebuild(engine::TVelaDataManager& storage);
+  void BuildSeries(engine::TVelaDataManager& storage);
+  // The physical record numbers in "ind_heure_texte" order (physical order
+  // when the index is missing).
+  static std::vector<std::int32_t> IndexOrder(engine::TVelaDataManager& storage);
 
   const engine::TVelaDataManager* m_storage = nullptr;
   std::int32_t m_changeCounter = 0;
@@ -48,6 +60,8 @@ class TaskDayIndex {
     }
   };
   std::unordered_map<double, std::vector<std::int32_t>, DayHash> m_recordsByDay;  // physical record numbers
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> m_recordsBySeries;  // by prog_id, when built
+  bool m_seriesBuilt = false;
 };
 
 }  // namespace ombrel::agenda

@@ -14,6 +14,8 @@
 
 #include "agenda/dlg_tache.h"
 #include "agenda/memory_agenda.h"
+#include "agenda/task_hint.h"
+#include "agenda/task_operations.h"
 #include "app/clock.h"
 #include "app/colour_value.h"
 #include "app/date_format.h"
@@ -24,8 +26,10 @@
 #include "app/program_identity.h"
 #include "mainwindow/background_handler.h"
 #include "mainwindow/command_group.h"
+#include "mainwindow/command_menus.h"
 #include "mainwindow/day_panel.h"
 #include "mainwindow/help_panel.h"
+#include "mainwindow/hint_window.h"
 #include "mainwindow/left_panel.h"
 #include "mainwindow/legend_panel.h"
 #include "mainwindow/planning_grid.h"
@@ -41,7 +45,6 @@
 namespace ombrel::mainwindow {
 namespace {
 
-constexpr int kHintDurationMs = 10000;
 const QPoint kHelpPanelPlace(240, 60);
 const QPoint kLegendPanelPlace(650, 60);  // beside the help panel
 
@@ -159,7 +162,7 @@ void TFCalend::CreationSequence() {
   m_firstTick = true;
   m_closing = false;
   if (auto* application = dynamic_cast<app::OmbrelApplication*>(QCoreApplication::instance())) {
-    application->SetHintDuration(kHintDurationMs);
+    application->SetHintDuration(THintWindow::kDurationMs);
   }
   ShowTrayIcon();
   GiveDateToCalendar(app::Clock::TodayValue());  // the maximum date is the calendar's own
@@ -296,6 +299,9 @@ void TFCalend::ConnectPanels() {
   connect(m_frame, &TWindowFrame::resizeRequested, m_moveResize, &TWindowMoveResize::StartResize);
   connect(m_moveResize, &TWindowMoveResize::ended, this, &TFCalend::OnMoveResizeEnded);
   connect(dayPanel()->sgJour(), &TTaskList::mouseUp, this, &TFCalend::OnTaskListMouseUp);
+  dayPanel()->sgJour()->SetHintSource([this](int column, int row) {
+    return agenda::TaskHint(*m_agenda, app::CurrentSettings(), dayPanel()->sgJour()->Tag(0, row), column);
+  });
 }
 
 void TFCalend::FillGrid() {
@@ -361,14 +367,29 @@ void TFCalend::ModifierTache(int id) {
   Refresh();
 }
 
-// A left click on a task row, outside the legend bullet column, edits the task.
+// The day panel's mouse release (list coordinates). Another button than the
+// left one points the task under it (0 off any row), enables the task
+// menu's entries and pops it up there; the left button on a task flips its
+// done mark on the bullet and opens the editor anywhere else.
 void TFCalend::OnTaskListMouseUp(Qt::MouseButton button, const QPoint& position) {
-  if (button != Qt::LeftButton) return;
   TTaskList* list = dayPanel()->sgJour();
   const int row = list->rowAt(position.y());
-  if (row < 0 || list->columnAt(position.x()) == 1) return;
-  const int id = list->Tag(0, row);
-  if (id != 0) ModifierTache(id);
+  const int id = row >= 0 ? list->Tag(0, row) : 0;
+  if (button != Qt::LeftButton) {
+    m_pointedTask = id;
+    FindCommandAction(m_taskMenu, Command::kCopyTask)->setEnabled(id != 0);
+    FindCommandAction(m_taskMenu, Command::kCopyAllTasks)->setEnabled(list->Tag(0, 0) != 0);
+    FindCommandAction(m_taskMenu, Command::kPaste)->setEnabled(m_taskClipboard.value(0) != 0);
+    m_taskMenu->popup(list->viewport()->mapToGlobal(position));
+    return;
+  }
+  if (id == 0) return;
+  if (list->columnAt(position.x()) == 1) {
+    agenda::ToggleTaskDone(*m_agenda, id);
+    Refresh();
+  } else {
+    ModifierTache(id);
+  }
 }
 
 void TFCalend::GiveDateToCalendar(app::DateValue day) {

@@ -154,6 +154,9 @@ class TFCalend : public QWidget {
   QTimer* timerAlarme() const { return m_timerAlarme; }
   const QList<int>& openAlarms() const { return m_openAlarms; }
   QList<int>& taskClipboard() { return m_taskClipboard; }
+  // The task id of the day panel's row under the last release of another
+  // button than the left one; 0 when it was on no row.
+  int pointedTask() const { return m_pointedTask; }
   agenda::TFDlgTache* dlgTache() const { return m_dlgTache; }
   QTimer* timerHorloge() const { return m_timerHorloge; }
   QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
@@ -227,7 +230,8 @@ class TFCalend : public QWidget {
   bool m_closing = false;
   bool m_reduceRouted = false;  // minimising runs the reduce handler (set by creation)
   QString m_databaseFilePath;
-  QList<int> m_taskClipboard;  // ids copied by the copy commands
+  QList<int> m_taskClipboard;  // ids copied by the copy commands; the first is the clipboard's first id
+  int m_pointedTask = 0;
   QList<int> m_openAlarms;     // tasks whose alarm window is open
 
   static constexpr int kAlarmIntervalMs = 30000;  // the alarm timer's interval and tag

@@ -5,9 +5,11 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "agenda/agenda_database.h"
+#include "agenda/agenda_reader.h"
 #include "agenda/agenda_schema.h"
 #include "agenda/agenda_text.h"
 #include "app/date_helpers.h"
@@ -79,6 +81,26 @@ class AgendaFixture {
     read(table);
     table.Close();
     other.Close();
+  }
+
+  // Every TACHE row of a copy of Jours.edb as it is on disk now, by id.
+  std::map<int, TaskRow> TasksOnDisk() const {
+    std::map<int, TaskRow> rows;
+    ReadCopy("TACHE", [&](engine::TVelaTable& table) {
+      for (table.First(); !table.Eof(); table.Next()) {
+        TaskRow row;
+        row.id = table.FieldByName("id").AsInteger();
+        row.quand = table.FieldByName("quand").AsDateTime();
+        row.heure = table.FieldByName("heure").AsDateTime();
+        row.texte = FromStoredText(table.FieldByName("texte").AsString());
+        row.couleur = static_cast<app::ColourValue>(table.FieldByName("couleur").AsInteger());
+        row.alarme = table.FieldByName("alarme").AsInteger();
+        row.termine = table.FieldByName("termine").AsInteger();
+        row.prog_id = table.FieldByName("prog_id").AsInteger();
+        rows[row.id] = row;
+      }
+    });
+    return rows;
   }
 
   // Opens the database and its four cursors again after a Close.
