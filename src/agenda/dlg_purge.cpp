@@ -35,6 +35,7 @@ QDateEdit* DateSpinField(const QString& name) {
 TFDlgPurge::TFDlgPurge(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FDlgPurge"));
   setWindowTitle(QStringLiteral("Purger les tâches"));
+  setMinimumWidth(kMinimumWidth);
 
   m_seDu = DateSpinField(QStringLiteral("seDu"));
   m_seAu = DateSpinField(QStringLiteral("seAu"));

@@ -25,6 +25,8 @@ class TFDlgPurge : public QDialog {
   Q_OBJECT
 
  public:
+  static constexpr int kMinimumWidth = 300;  // room for the caption
+
   explicit TFDlgPurge(QWidget* parent = nullptr);
 
   void setDays(app::DateValue today, app::DateValue selectedDate);

@@ -26,8 +26,8 @@ class TFDlgReport : public QDialog {
 
  public:
   static constexpr int kTop = 280;  // the dialog's top, from the main window's
-  static constexpr int kWidth = 260;
-  static constexpr int kHeight = 230;
+  static constexpr int kWidth = 300;
+  static constexpr int kHeight = 250;
 
   explicit TFDlgReport(QWidget* parent = nullptr);
 
