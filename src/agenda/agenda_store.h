@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,11 @@ class AgendaStore : public AgendaReader {
   // equals today, alarme is 0 or more and termine is 0, blank rows included,
   // in the order of ind_heure_texte. REQUIRES: today is whole.
   virtual std::vector<TaskRow> AlarmTasks(app::DateValue today) = 0;
+
+  // Runs writes (the calls above) so that they are saved together: when one
+  // of them, or the saving, fails, none of them stays and the failure goes
+  // on (an engine::EngineWriteError when the disk refused). Groups nest.
+  virtual void WriteTogether(const std::function<void()>& writes) { writes(); }
 };
 
 }  // namespace ombrel::agenda

@@ -82,7 +82,29 @@ int CursorAgenda::AppendTask(TaskRow task) {
 }
 
 void CursorAgenda::FlushTache() {
+  if (m_groupDepth > 0) return;
   if (TVelaDataManager* storage = m_database.tableTache().DataManager()) storage->FlushBuffers();
+}
+
+void CursorAgenda::WriteTogether(const std::function<void()>& writes) {
+  TVelaDataManager* storage = m_database.tableTache().DataManager();
+  if (storage == nullptr) {
+    writes();
+    return;
+  }
+  ++m_groupDepth;
+  storage->HoldAutoFlush(true);
+  try {
+    writes();
+  } catch (...) {
+    --m_groupDepth;
+    storage->HoldAutoFlush(false);
+    if (m_groupDepth == 0) storage->DiscardPendingChanges();
+    throw;
+  }
+  --m_groupDepth;
+  storage->HoldAutoFlush(false);
+  FlushTache();
 }
 
 bool CursorAgenda::LocateTask(int id) {

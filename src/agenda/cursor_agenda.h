@@ -20,9 +20,11 @@ class AgendaDatabase;
 // alarm tasks are today's rows that the alarm filter passes. Writes go
 // through tableTache (appends) and tableTacheAlarmeBis (changes by id, the
 // unfiltered cursor); the other cursors see them at their next Refresh.
-// Every write reaches the file before the call returns: the table storage
-// would otherwise keep a lone change in memory until the next one, and a
-// task typed by the user would be lost if the program were killed.
+// Every write reaches the file before the call returns (or before its
+// WriteTogether group ends): the table storage would otherwise keep a lone
+// change in memory until the next one, and a task typed by the user would be
+// lost if the program were killed. A write that cannot be saved leaves TACHE
+// as the file holds it and raises engine::EngineWriteError.
 // Texts are Windows-1252 in the tables. While the cursors are closed the
 // agenda reads as empty.
 class CursorAgenda : public AgendaStore {
@@ -37,6 +39,9 @@ class CursorAgenda : public AgendaStore {
   bool ClearTask(int id) override;
   std::vector<TaskRow> TasksOfSeriesFrom(int progId, app::DateValue day) override;
   std::vector<TaskRow> AlarmTasks(app::DateValue today) override;
+  // TACHE holds its changes until the group ends, then flushes them at once;
+  // a failure drops them all.
+  void WriteTogether(const std::function<void()>& writes) override;
 
  private:
   // tableTacheAlarmeBis on the row of that id, or false.
@@ -49,6 +54,7 @@ class CursorAgenda : public AgendaStore {
   AgendaDatabase& m_database;
   TaskDayIndex m_days;
   int m_generation = -1;
+  int m_groupDepth = 0;  // WriteTogether nesting: flushes wait for its end
 };
 
 }  // namespace ombrel::agenda
