@@ -465,13 +465,15 @@ void TVSFSHugeFile::ReadAt(int64_t offset, uint8_t* out, int64_t count) {
   position_ = saved;
 }
 
-TVSFSHugeFile::Block& TVSFSHugeFile::Touch(int64_t number) {
+TVSFSHugeFile::Block& TVSFSHugeFile::Touch(int64_t number, bool whole) {
   auto found = blocks_.find(number);
   if (found != blocks_.end()) return found->second;
   Block block;
   block.bytes.assign(static_cast<size_t>(kBlock), 0);
   const int64_t start = number * kBlock;
-  if (start < size_) {
+  if (start < size_ && whole) {
+    block.unread = true;
+  } else if (start < size_) {
     block.original.assign(static_cast<size_t>(kBlock), 0);
     ReadAt(start, block.original.data(), std::min(kBlock, size_ - start));
     const int64_t keep = std::clamp<int64_t>(zeroFrom_ - start, 0, kBlock);
@@ -480,12 +482,38 @@ TVSFSHugeFile::Block& TVSFSHugeFile::Touch(int64_t number) {
   return blocks_.emplace(number, std::move(block)).first->second;
 }
 
+void TVSFSHugeFile::ReadOriginals() {
+  std::vector<platform::File::Span> spans;
+  int64_t first = 0, next = -1;
+  auto readRun = [&] {
+    if (spans.empty()) return;
+    const int64_t saved = position_;
+    position_ = first * kBlock;
+    TransferSpans(spans.data(), static_cast<int>(spans.size()), false);  // past the end: zeros, as assigned
+    position_ = saved;
+    spans.clear();
+  };
+  for (auto& [number, block] : blocks_) {
+    if (!block.unread) continue;
+    block.unread = false;
+    block.original.assign(static_cast<size_t>(kBlock), 0);
+    const int64_t length = std::min(kBlock, size_ - number * kBlock);
+    if (number != next || spans.size() >= 512) {
+      readRun();
+      first = number;
+    }
+    spans.push_back({block.original.data(), static_cast<size_t>(length)});
+    next = number + 1;
+  }
+  readRun();
+}
+
 void TVSFSHugeFile::Stage(int64_t offset, const uint8_t* data, int64_t count) {
   const int64_t end = offset + count;
   for (int64_t at = offset; at < end;) {
     const int64_t inBlock = at % kBlock;
     const int64_t piece = std::min(kBlock - inBlock, end - at);
-    Block& block = Touch(at / kBlock);
+    Block& block = Touch(at / kBlock, piece == kBlock);
     std::memcpy(block.bytes.data() + inBlock, data + (at - offset), static_cast<size_t>(piece));
     at += piece;
   }
@@ -564,10 +592,11 @@ void TVSFSHugeFile::Commit() {
   // Disk bytes that a cut dropped and the batch then grew over again become
   // zeros: they are written like any staged block.
   for (int64_t n = zeroFrom_ / kBlock; n * kBlock < std::min(finalSize, size_); ++n) Touch(n);
+  ReadOriginals();
   TVSFSJournal journal;
   journal.oldSize = size_;
-  for (const auto& [number, block] : blocks_)
-    if (number * kBlock < std::min(size_, finalSize)) journal.blocks[number] = block.original;
+  for (auto& [number, block] : blocks_)
+    if (number * kBlock < std::min(size_, finalSize)) journal.blocks[number] = std::move(block.original);
   if (!journal.blocks.empty() && !WriteJournal(journal)) {
     DropStaging();
     FailBatch(kWriteError);
@@ -639,9 +668,12 @@ bool TVSFSHugeFile::WriteJournal(const TVSFSJournal& journal) {
     failure_ = WriteFailure::kUnknown;
     return false;
   }
-  const std::vector<uint8_t> bytes = journal.Encode();
+  std::vector<uint8_t> scratch;
+  const std::vector<platform::File::Span> spans = journal.Spans(scratch);
+  int64_t length = 0;
+  for (const auto& span : spans) length += int64_t(span.size);
   journal_->Seek(0, 0);
-  if (journal_->Write(bytes.data(), int64_t(bytes.size())) != int64_t(bytes.size()) ||
+  if (journal_->WriteSpans(spans.data(), static_cast<int>(spans.size())) != length ||
       (durable_ && !journal_->Flush())) {
     failure_ = journal_->LastFailure();
     return false;

@@ -24,21 +24,35 @@ T Get(const uint8_t* at) {
 
 }  // namespace
 
-std::vector<uint8_t> TVSFSJournal::Encode() const {
-  std::vector<uint8_t> out(static_cast<size_t>(kHeaderBytes) + blocks.size() * kEntryBytes, 0);
-  std::memcpy(out.data(), kSignature, 8);
-  Put<int64_t>(&out[8], oldSize);
-  Put<int32_t>(&out[16], static_cast<int32_t>(kBlockSize));
-  Put<int32_t>(&out[20], static_cast<int32_t>(blocks.size()));
-  size_t at = static_cast<size_t>(kHeaderBytes);
+std::vector<platform::File::Span> TVSFSJournal::Spans(std::vector<uint8_t>& scratch) const {
+  scratch.assign(static_cast<size_t>(kHeaderBytes) + 8 * blocks.size(), 0);
+  uint8_t* header = scratch.data();
+  std::memcpy(header, kSignature, 8);
+  Put<int64_t>(header + 8, oldSize);
+  Put<int32_t>(header + 16, static_cast<int32_t>(kBlockSize));
+  Put<int32_t>(header + 20, static_cast<int32_t>(blocks.size()));
+  std::vector<platform::File::Span> spans{{header, static_cast<size_t>(kHeaderBytes)}};
+  uint32_t crc = crypto::Crc32(header, 24);
+  uint8_t* offset = header + kHeaderBytes;
   for (const auto& [number, bytes] : blocks) {
-    Put<int64_t>(&out[at], number * kBlockSize);
-    std::memcpy(&out[at + 8], bytes.data(), std::min(bytes.size(), static_cast<size_t>(kBlockSize)));
-    at += kEntryBytes;
+    Put<int64_t>(offset, number * kBlockSize);
+    crc = crypto::Crc32(offset, 8, crc);
+    crc = crypto::Crc32(bytes.data(), static_cast<size_t>(kBlockSize), crc);
+    spans.push_back({offset, 8});
+    spans.push_back({const_cast<uint8_t*>(bytes.data()), static_cast<size_t>(kBlockSize)});
+    offset += 8;
   }
-  uint32_t crc = crypto::Crc32(out.data(), 24);
-  crc = crypto::Crc32(out.data() + kHeaderBytes, out.size() - static_cast<size_t>(kHeaderBytes), crc);
-  Put<uint32_t>(&out[24], crc);
+  Put<uint32_t>(header + 24, crc);
+  return spans;
+}
+
+std::vector<uint8_t> TVSFSJournal::Encode() const {
+  std::vector<uint8_t> scratch;
+  std::vector<uint8_t> out;
+  for (const platform::File::Span& span : Spans(scratch)) {
+    const auto* bytes = static_cast<const uint8_t*>(span.data);
+    out.insert(out.end(), bytes, bytes + span.size);
+  }
   return out;
 }
 

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
+
 namespace ombrel::engine {
 
 struct TVSFSJournal {
@@ -33,6 +35,10 @@ struct TVSFSJournal {
   int64_t oldSize = 0;
   std::map<int64_t, std::vector<uint8_t>> blocks;  // block number -> its B bytes as they were
 
+  // The journal's bytes as spans over `scratch` (its header and the offsets
+  // of the entries) and over the blocks themselves, which are not copied;
+  // valid while both live and neither changes.
+  std::vector<platform::File::Span> Spans(std::vector<uint8_t>& scratch) const;
   std::vector<uint8_t> Encode() const;
   // The journal in bytes, or nothing when they do not hold a whole, intact
   // one (a cleared signature, a cut file, a checksum that differs).
