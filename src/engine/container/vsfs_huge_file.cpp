@@ -482,28 +482,36 @@ TVSFSHugeFile::Block& TVSFSHugeFile::Touch(int64_t number, bool whole) {
   return blocks_.emplace(number, std::move(block)).first->second;
 }
 
-void TVSFSHugeFile::ReadOriginals() {
-  std::vector<platform::File::Span> spans;
-  int64_t first = 0, next = -1;
+void TVSFSHugeFile::JournalChanges(TVSFSJournal& journal, int64_t limit) {
+  auto record = [&](int64_t number, Block& block) {
+    const int64_t start = number * kBlock;
+    journal.AddChanges(start, block.original.data(), block.bytes.data(), static_cast<size_t>(std::min(kBlock, limit - start)));
+    std::vector<uint8_t>().swap(block.original);
+  };
+  std::vector<std::pair<int64_t, Block*>> run;  // unread neighbours, read together
   auto readRun = [&] {
-    if (spans.empty()) return;
+    if (run.empty()) return;
+    std::vector<platform::File::Span> spans;
+    for (auto& [number, block] : run)
+      spans.push_back({block->original.data(), static_cast<size_t>(std::min(kBlock, size_ - number * kBlock))});
     const int64_t saved = position_;
-    position_ = first * kBlock;
-    TransferSpans(spans.data(), static_cast<int>(spans.size()), false);  // past the end: zeros, as assigned
+    position_ = run.front().first * kBlock;
+    TransferSpans(spans.data(), static_cast<int>(spans.size()), false);
     position_ = saved;
-    spans.clear();
+    for (auto& [number, block] : run) record(number, *block);
+    run.clear();
   };
   for (auto& [number, block] : blocks_) {
-    if (!block.unread) continue;
+    if (number * kBlock >= limit) break;
+    if (!block.unread) {
+      readRun();
+      record(number, block);
+      continue;
+    }
+    if (!run.empty() && (number != run.back().first + 1 || run.size() >= 512)) readRun();
     block.unread = false;
     block.original.assign(static_cast<size_t>(kBlock), 0);
-    const int64_t length = std::min(kBlock, size_ - number * kBlock);
-    if (number != next || spans.size() >= 512) {
-      readRun();
-      first = number;
-    }
-    spans.push_back({block.original.data(), static_cast<size_t>(length)});
-    next = number + 1;
+    run.push_back({number, &block});
   }
   readRun();
 }
@@ -592,12 +600,10 @@ void TVSFSHugeFile::Commit() {
   // Disk bytes that a cut dropped and the batch then grew over again become
   // zeros: they are written like any staged block.
   for (int64_t n = zeroFrom_ / kBlock; n * kBlock < std::min(finalSize, size_); ++n) Touch(n);
-  ReadOriginals();
   TVSFSJournal journal;
   journal.oldSize = size_;
-  for (auto& [number, block] : blocks_)
-    if (number * kBlock < std::min(size_, finalSize)) journal.blocks[number] = std::move(block.original);
-  if (!journal.blocks.empty() && !WriteJournal(journal)) {
+  JournalChanges(journal, std::min(size_, finalSize));
+  if (!journal.ranges.empty() && !WriteJournal(journal)) {
     DropStaging();
     FailBatch(kWriteError);
   }
@@ -653,7 +659,7 @@ void TVSFSHugeFile::Commit() {
     else EnterRestore(std::move(journal));
     FailBatch(message);
   }
-  if (!journal.blocks.empty()) ClearJournal();
+  if (!journal.ranges.empty()) ClearJournal();
   if (finalSize < size_) SetPartsSize(finalSize);  // a longer stream than needed does no harm
 }
 
@@ -695,10 +701,8 @@ void TVSFSHugeFile::ClearJournal() {
 
 bool TVSFSHugeFile::Restore(const TVSFSJournal& journal) {
   bool ok = true;
-  for (const auto& [number, bytes] : journal.blocks) {
-    const int64_t length = std::min(kBlock, journal.oldSize - number * kBlock);
-    if (length > 0) ok = WriteAt(number * kBlock, bytes.data(), length) && ok;
-  }
+  for (const TVSFSJournal::Range& range : journal.ranges)
+    ok = WriteAt(range.offset, range.bytes.data(), int64_t(range.bytes.size())) && ok;
   if (size_ != journal.oldSize) ok = SetPartsSize(journal.oldSize) && ok;
   return ok && SyncParts();
 }
@@ -706,9 +710,26 @@ bool TVSFSHugeFile::Restore(const TVSFSJournal& journal) {
 void TVSFSHugeFile::EnterRestore(TVSFSJournal journal) {
   DropStaging();
   staging_ = Staging::kRestore;
-  for (const auto& [number, bytes] : journal.blocks) blocks_[number].bytes = bytes;
   stagedSize_ = journal.oldSize;
   zeroFrom_ = journal.oldSize;
+  // Reads see the disk with the journal's bytes over it: outside them the
+  // batch changed nothing, so whatever part of it reached the disk, the
+  // stream reads as before it.
+  for (const TVSFSJournal::Range& range : journal.ranges) {
+    const int64_t end = range.offset + int64_t(range.bytes.size());
+    for (int64_t number = range.offset / kBlock; number * kBlock < end; ++number) {
+      const int64_t start = number * kBlock;
+      Block& block = blocks_[number];
+      if (block.bytes.empty()) {
+        block.bytes.assign(static_cast<size_t>(kBlock), 0);
+        if (start < size_) ReadAt(start, block.bytes.data(), std::min(kBlock, size_ - start));
+      }
+      const int64_t from = std::max(start, range.offset);
+      const int64_t to = std::min(start + kBlock, end);
+      std::memcpy(block.bytes.data() + (from - start), range.bytes.data() + (from - range.offset),
+                  static_cast<size_t>(to - from));
+    }
+  }
   pending_ = std::move(journal);
 }
 

@@ -131,12 +131,14 @@ class TVSFSHugeFile {
     std::vector<uint8_t> original;  // as it is on the disk, when it lies below size_
     bool unread = false;            // original still to be read (the block was staged whole)
   };
-  static constexpr int64_t kBlock = TVSFSJournal::kBlockSize;
+  static constexpr int64_t kBlock = 4096;
   // The staged block, made on first use from the disk's bytes; a block that
   // is about to be written whole reads its original only at the commit.
   Block& Touch(int64_t number, bool whole = false);
-  // Reads the originals still unread, neighbours in one read.
-  void ReadOriginals();
+  // Puts in journal what the staged blocks change in the bytes below limit
+  // (reading the originals still unread, neighbours in one read), and lets
+  // the originals go.
+  void JournalChanges(TVSFSJournal& journal, int64_t limit);
   void Stage(int64_t offset, const uint8_t* data, int64_t count);
   void StagedResize(int64_t size);
   int64_t StagedRead(int64_t offset, uint8_t* out, int64_t count);

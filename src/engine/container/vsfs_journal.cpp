@@ -8,7 +8,9 @@ namespace ombrel::engine {
 namespace {
 
 constexpr char kSignature[] = "QVSFSJNL";
-constexpr size_t kEntryBytes = 8 + TVSFSJournal::kBlockSize;
+// Unchanged bytes between two changes shorter than an entry header are
+// kept in one entry with them.
+constexpr size_t kJoinGap = 16;
 
 template <typename T>
 void Put(uint8_t* at, T value) {
@@ -24,23 +26,36 @@ T Get(const uint8_t* at) {
 
 }  // namespace
 
+void TVSFSJournal::AddChanges(int64_t offset, const uint8_t* before, const uint8_t* after, size_t length) {
+  size_t at = 0;
+  while (at < length) {
+    while (at < length && before[at] == after[at]) ++at;
+    if (at == length) break;
+    size_t end = at + 1;
+    for (size_t same = 0; end < length && same <= kJoinGap; ++end) same = before[end] == after[end] ? same + 1 : 0;
+    while (end > at && before[end - 1] == after[end - 1]) --end;
+    ranges.push_back({offset + static_cast<int64_t>(at), std::vector<uint8_t>(before + at, before + end)});
+    at = end;
+  }
+}
+
 std::vector<platform::File::Span> TVSFSJournal::Spans(std::vector<uint8_t>& scratch) const {
-  scratch.assign(static_cast<size_t>(kHeaderBytes) + 8 * blocks.size(), 0);
+  scratch.assign(static_cast<size_t>(kHeaderBytes + kEntryHeaderBytes * int64_t(ranges.size())), 0);
   uint8_t* header = scratch.data();
   std::memcpy(header, kSignature, 8);
   Put<int64_t>(header + 8, oldSize);
-  Put<int32_t>(header + 16, static_cast<int32_t>(kBlockSize));
-  Put<int32_t>(header + 20, static_cast<int32_t>(blocks.size()));
+  Put<int32_t>(header + 16, static_cast<int32_t>(ranges.size()));
   std::vector<platform::File::Span> spans{{header, static_cast<size_t>(kHeaderBytes)}};
   uint32_t crc = crypto::Crc32(header, 24);
-  uint8_t* offset = header + kHeaderBytes;
-  for (const auto& [number, bytes] : blocks) {
-    Put<int64_t>(offset, number * kBlockSize);
-    crc = crypto::Crc32(offset, 8, crc);
-    crc = crypto::Crc32(bytes.data(), static_cast<size_t>(kBlockSize), crc);
-    spans.push_back({offset, 8});
-    spans.push_back({const_cast<uint8_t*>(bytes.data()), static_cast<size_t>(kBlockSize)});
-    offset += 8;
+  uint8_t* entry = header + kHeaderBytes;
+  for (const Range& range : ranges) {
+    Put<int64_t>(entry, range.offset);
+    Put<int32_t>(entry + 8, static_cast<int32_t>(range.bytes.size()));
+    crc = crypto::Crc32(entry, kEntryHeaderBytes, crc);
+    crc = crypto::Crc32(range.bytes.data(), range.bytes.size(), crc);
+    spans.push_back({entry, static_cast<size_t>(kEntryHeaderBytes)});
+    spans.push_back({const_cast<uint8_t*>(range.bytes.data()), range.bytes.size()});
+    entry += kEntryHeaderBytes;
   }
   Put<uint32_t>(header + 24, crc);
   return spans;
@@ -61,20 +76,25 @@ std::optional<TVSFSJournal> TVSFSJournal::Decode(const std::vector<uint8_t>& byt
     return std::nullopt;
   TVSFSJournal journal;
   journal.oldSize = Get<int64_t>(&bytes[8]);
-  const int32_t blockSize = Get<int32_t>(&bytes[16]);
-  const int32_t count = Get<int32_t>(&bytes[20]);
-  if (journal.oldSize < 0 || blockSize != kBlockSize || count < 0) return std::nullopt;
-  const size_t length = static_cast<size_t>(kHeaderBytes) + static_cast<size_t>(count) * kEntryBytes;
-  if (bytes.size() < length) return std::nullopt;
+  const int32_t count = Get<int32_t>(&bytes[16]);
+  if (journal.oldSize < 0 || count < 0) return std::nullopt;
   uint32_t crc = crypto::Crc32(bytes.data(), 24);
-  crc = crypto::Crc32(bytes.data() + kHeaderBytes, length - static_cast<size_t>(kHeaderBytes), crc);
-  if (crc != Get<uint32_t>(&bytes[24])) return std::nullopt;
-  for (size_t at = static_cast<size_t>(kHeaderBytes); at < length; at += kEntryBytes) {
+  size_t at = static_cast<size_t>(kHeaderBytes);
+  int64_t end = 0;  // of the previous entry
+  for (int32_t i = 0; i < count; ++i) {
+    if (bytes.size() - at < static_cast<size_t>(kEntryHeaderBytes)) return std::nullopt;
     const int64_t offset = Get<int64_t>(&bytes[at]);
-    if (offset < 0 || offset % kBlockSize != 0 || offset >= journal.oldSize) return std::nullopt;
-    journal.blocks[offset / kBlockSize].assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + 8),
-                                               bytes.begin() + static_cast<std::ptrdiff_t>(at + kEntryBytes));
+    const int32_t length = Get<int32_t>(&bytes[at + 8]);
+    if (offset < end || length <= 0 || length > journal.oldSize - offset ||
+        bytes.size() - at - static_cast<size_t>(kEntryHeaderBytes) < static_cast<size_t>(length))
+      return std::nullopt;
+    crc = crypto::Crc32(&bytes[at], static_cast<size_t>(kEntryHeaderBytes) + static_cast<size_t>(length), crc);
+    const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(at) + kEntryHeaderBytes;
+    journal.ranges.push_back({offset, std::vector<uint8_t>(first, first + length)});
+    at += static_cast<size_t>(kEntryHeaderBytes) + static_cast<size_t>(length);
+    end = offset + length;
   }
+  if (crc != Get<uint32_t>(&bytes[24])) return std::nullopt;
   return journal;
 }
 

@@ -1,25 +1,26 @@
 #pragma once
 
 // The rollback journal of a container: the bytes a batch of writes is about
-// to overwrite in the container's logical stream, kept in a file beside the
+// to change in the container's logical stream, kept in a file beside the
 // container (its path followed by "-journal") while the batch goes to the
 // disk. A journal whose signature is intact and whose checksum matches means
 // that a batch may have stopped half-way: opening the container first writes
-// these bytes back and gives the stream its old size again.
+// these bytes back and gives the stream its old size again. Only the bytes
+// that change are kept, so that a stopped write, whatever part of a page it
+// reached, is undone by them.
 //
 //   OFFSET  SIZE         CONTENT
 //   0       8            "QVSFSJNL"; zero once the batch is complete
 //   8       8            int64 logical size of the stream before the batch
-//   16      4            int32 block size B (4096)
-//   20      4            int32 entry count n
+//   16      4            int32 entry count n
+//   20      4            zero
 //   24      4            uint32 CRC-32 of bytes 0..23, then of every entry
 //   28      4            zero
-//   32      n x (8 + B)  entries: int64 logical offset of a block, then the
-//                        block's B bytes as they were (bytes past the old
-//                        size are zero and are not written back)
+//   32      variable     n entries, by increasing offset, not overlapping:
+//                        int64 logical offset, int32 length k, then the k
+//                        bytes as they were (all below the old size)
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,15 +30,24 @@
 namespace ombrel::engine {
 
 struct TVSFSJournal {
-  static constexpr int64_t kBlockSize = 4096;
   static constexpr int64_t kHeaderBytes = 32;
+  static constexpr int64_t kEntryHeaderBytes = 12;
+
+  struct Range {
+    int64_t offset = 0;
+    std::vector<uint8_t> bytes;  // as they were
+  };
 
   int64_t oldSize = 0;
-  std::map<int64_t, std::vector<uint8_t>> blocks;  // block number -> its B bytes as they were
+  std::vector<Range> ranges;
 
-  // The journal's bytes as spans over `scratch` (its header and the offsets
-  // of the entries) and over the blocks themselves, which are not copied;
-  // valid while both live and neither changes.
+  // Adds the runs where `before` and `after` (length bytes at offset) differ,
+  // with `before`'s bytes. REQUIRES: offset past the ranges added so far.
+  void AddChanges(int64_t offset, const uint8_t* before, const uint8_t* after, size_t length);
+
+  // The journal's bytes as spans over `scratch` (its header and the entry
+  // headers) and over the ranges themselves, which are not copied; valid
+  // while both live and neither changes.
   std::vector<platform::File::Span> Spans(std::vector<uint8_t>& scratch) const;
   std::vector<uint8_t> Encode() const;
   // The journal in bytes, or nothing when they do not hold a whole, intact

@@ -130,7 +130,7 @@ TEST_F(Journal, AJournalLeftBehindIsReadThroughThenWrittenBack) {
 TEST_F(Journal, AJournalThatIsNotWholeOrNotTheContainersIsNeverApplied) {
   TVSFSJournal foreign;
   foreign.oldSize = 4096;
-  foreign.blocks[0].assign(4096, 0x55);  // would wreck the container header
+  foreign.ranges.push_back({0, std::vector<uint8_t>(4096, 0x55)});  // would wreck the container header
   std::vector<uint8_t> bytes = foreign.Encode();
   auto put = [&](const std::vector<uint8_t>& content) {
     std::ofstream(journal_, std::ios::binary).write(reinterpret_cast<const char*>(content.data()),
