@@ -295,7 +295,7 @@ int64_t TVSFSHugeFile::Read(void* buffer, int64_t count) {
 int64_t TVSFSHugeFile::Write(const void* buffer, int64_t count) {
   if (staging_ == Staging::kNone) return Transfer(const_cast<void*>(buffer), count, true);
   if (staging_ != Staging::kBatch || count <= 0) return 0;
-  Stage(position_, static_cast<const uint8_t*>(buffer), count);
+  Stage(position_, static_cast<const uint8_t*>(buffer), count, position_, position_ + count);
   position_ += count;
   return count;
 }
@@ -344,9 +344,16 @@ int64_t TVSFSHugeFile::ReadSpans(const platform::File::Span* spans, int count) {
 
 int64_t TVSFSHugeFile::WriteSpans(const platform::File::Span* spans, int count) {
   if (staging_ == Staging::kNone) return TransferSpans(spans, count, true);
-  int64_t done = 0;
-  for (int i = 0; i < count; ++i) done += Write(spans[i].data, int64_t(spans[i].size));
-  return done;
+  if (staging_ != Staging::kBatch) return 0;
+  int64_t total = 0;
+  for (int i = 0; i < count; ++i) total += int64_t(spans[i].size);
+  const int64_t coverStart = position_;
+  const int64_t coverEnd = position_ + total;
+  for (int i = 0; i < count; ++i) {
+    Stage(position_, static_cast<const uint8_t*>(spans[i].data), int64_t(spans[i].size), coverStart, coverEnd);
+    position_ += int64_t(spans[i].size);
+  }
+  return total;
 }
 
 void TVSFSHugeFile::ReadBuffer(void* buffer, int64_t count) {
@@ -516,12 +523,13 @@ void TVSFSHugeFile::JournalChanges(TVSFSJournal& journal, int64_t limit) {
   readRun();
 }
 
-void TVSFSHugeFile::Stage(int64_t offset, const uint8_t* data, int64_t count) {
+void TVSFSHugeFile::Stage(int64_t offset, const uint8_t* data, int64_t count, int64_t coverStart, int64_t coverEnd) {
   const int64_t end = offset + count;
   for (int64_t at = offset; at < end;) {
     const int64_t inBlock = at % kBlock;
     const int64_t piece = std::min(kBlock - inBlock, end - at);
-    Block& block = Touch(at / kBlock, piece == kBlock);
+    const int64_t blockStart = at - inBlock;
+    Block& block = Touch(at / kBlock, blockStart >= coverStart && blockStart + kBlock <= coverEnd);
     std::memcpy(block.bytes.data() + inBlock, data + (at - offset), static_cast<size_t>(piece));
     at += piece;
   }

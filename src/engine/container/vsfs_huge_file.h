@@ -139,7 +139,9 @@ class TVSFSHugeFile {
   // (reading the originals still unread, neighbours in one read), and lets
   // the originals go.
   void JournalChanges(TVSFSJournal& journal, int64_t limit);
-  void Stage(int64_t offset, const uint8_t* data, int64_t count);
+  // Stages count bytes at offset, part of a write that covers [coverStart,
+  // coverEnd): the blocks that write covers whole need no reading.
+  void Stage(int64_t offset, const uint8_t* data, int64_t count, int64_t coverStart, int64_t coverEnd);
   void StagedResize(int64_t size);
   int64_t StagedRead(int64_t offset, uint8_t* out, int64_t count);
   void Commit();

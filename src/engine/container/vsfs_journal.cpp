@@ -29,6 +29,7 @@ T Get(const uint8_t* at) {
 void TVSFSJournal::AddChanges(int64_t offset, const uint8_t* before, const uint8_t* after, size_t length) {
   size_t at = 0;
   while (at < length) {
+    while (at + 8 <= length && Get<uint64_t>(before + at) == Get<uint64_t>(after + at)) at += 8;
     while (at < length && before[at] == after[at]) ++at;
     if (at == length) break;
     size_t end = at + 1;
