@@ -168,8 +168,7 @@ void TVSFSHugeFile::Close() {
   const bool keepJournal = staging_ == Staging::kRestore || (mode_ & 3) == 0;
   DropStaging();
   depth_ = 0;
-  if (journal_) journal_->Close();
-  journal_.reset();
+  journal_.Close();  // not synced: it holds nothing to keep, or is kept as it is
   const std::string journalPath = TVSFSJournal::PathFor(path_);
   if (!keepJournal && !inMemory_ && !parts_.empty() && platform::File::Exists(journalPath))
     platform::File::Delete(journalPath);
@@ -671,25 +670,23 @@ void TVSFSHugeFile::Commit() {
   if (finalSize < size_) SetPartsSize(finalSize);  // a longer stream than needed does no harm
 }
 
+// The journal file stays open, and keeps its blocks, from the first commit
+// to the close: a later batch that needs no more journal than an earlier one
+// finds its space taken already, even on a full disk.
 bool TVSFSHugeFile::WriteJournal(const TVSFSJournal& journal) {
-  try {
-    if (!journal_) {
-      journal_ = MakeFile(TVSFSJournal::PathFor(path_));
-      journal_->Open(true);
-    }
-  } catch (const EngineError&) {
-    journal_.reset();
+  using platform::File;
+  if (!journal_.IsOpen() && !journal_.Open(TVSFSJournal::PathFor(path_), File::Access::ReadWrite,
+                                           File::Share::DenyWrite, File::Disposition::CreateAlways)) {
     failure_ = WriteFailure::kUnknown;
     return false;
   }
   std::vector<uint8_t> scratch;
-  const std::vector<platform::File::Span> spans = journal.Spans(scratch);
+  const std::vector<File::Span> spans = journal.Spans(scratch);
   int64_t length = 0;
   for (const auto& span : spans) length += int64_t(span.size);
-  journal_->Seek(0, 0);
-  if (journal_->WriteSpans(spans.data(), static_cast<int>(spans.size())) != length ||
-      (durable_ && !journal_->Flush())) {
-    failure_ = journal_->LastFailure();
+  if (journal_.WriteSpansAt(spans.data(), static_cast<int>(spans.size()), 0) != length ||
+      (durable_ && !journal_.Sync())) {
+    failure_ = WriteFailureOf(journal_.LastError());
     return false;
   }
   return true;
@@ -697,11 +694,9 @@ bool TVSFSHugeFile::WriteJournal(const TVSFSJournal& journal) {
 
 void TVSFSHugeFile::ClearJournal() {
   static const uint8_t kZeros[8] = {};
-  if (journal_) {
-    journal_->Seek(0, 0);
-    if (journal_->Write(kZeros, 8) == 8) return;
-    journal_->Close();
-    journal_.reset();
+  if (journal_.IsOpen()) {
+    if (journal_.WriteAt(kZeros, 8, 0) == 8) return;
+    journal_.Close();
   }
   const std::string path = TVSFSJournal::PathFor(path_);
   if (platform::File::Exists(path)) platform::File::Delete(path);

@@ -170,7 +170,7 @@ class TVSFSHugeFile {
   int64_t stagedSize_ = 0;               // logical size as staged
   int64_t zeroFrom_ = 0;                 // disk bytes from here on read as zeros (a staged cut)
   TVSFSJournal pending_;                 // the bytes a failed batch still has to give back
-  std::unique_ptr<TVSFSAbstractFile> journal_;  // opened at the first commit, kept until Close
+  platform::File journal_;               // opened at the first commit, kept until Close
   WriteFailure failure_ = WriteFailure::kUnknown;
 };
 
