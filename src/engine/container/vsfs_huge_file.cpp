@@ -153,6 +153,8 @@ void TVSFSHugeFile::RecoverFromJournal() {
   file.Close();
   std::optional<TVSFSJournal> journal = read ? TVSFSJournal::Decode(bytes) : std::nullopt;
   const bool writable = (mode_ & 3) != 0;
+  if (journal && !journal->Belongs(size_, [this](int64_t at, uint8_t* out, int64_t n) { ReadAt(at, out, n); }))
+    journal.reset();  // left beside another file than the one it was written for
   if (!journal) {
     if (writable) platform::File::Delete(path);  // nothing to give back
     return;

@@ -1,5 +1,6 @@
 #include "engine/container/vsfs_journal.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/crypto/checksum.h"
@@ -36,6 +37,8 @@ void TVSFSJournal::AddChanges(int64_t offset, const uint8_t* before, const uint8
     for (size_t same = 0; end < length && same <= kJoinGap; ++end) same = before[end] == after[end] ? same + 1 : 0;
     while (end > at && before[end - 1] == after[end - 1]) --end;
     ranges.push_back({offset + static_cast<int64_t>(at), std::vector<uint8_t>(before + at, before + end)});
+    const size_t seen = std::min(end - at, kWitnessBytes - witness.size());
+    witness.insert(witness.end(), after + at, after + at + seen);
     at = end;
   }
 }
@@ -46,6 +49,7 @@ std::vector<platform::File::Span> TVSFSJournal::Spans(std::vector<uint8_t>& scra
   std::memcpy(header, kSignature, 8);
   Put<int64_t>(header + 8, oldSize);
   Put<int32_t>(header + 16, static_cast<int32_t>(ranges.size()));
+  Put<int32_t>(header + 20, static_cast<int32_t>(witness.size()));
   std::vector<platform::File::Span> spans{{header, static_cast<size_t>(kHeaderBytes)}};
   uint32_t crc = crypto::Crc32(header, 24);
   uint8_t* entry = header + kHeaderBytes;
@@ -58,6 +62,8 @@ std::vector<platform::File::Span> TVSFSJournal::Spans(std::vector<uint8_t>& scra
     spans.push_back({const_cast<uint8_t*>(range.bytes.data()), range.bytes.size()});
     entry += kEntryHeaderBytes;
   }
+  crc = crypto::Crc32(witness.data(), witness.size(), crc);
+  spans.push_back({const_cast<uint8_t*>(witness.data()), witness.size()});
   Put<uint32_t>(header + 24, crc);
   return spans;
 }
@@ -78,7 +84,8 @@ std::optional<TVSFSJournal> TVSFSJournal::Decode(const std::vector<uint8_t>& byt
   TVSFSJournal journal;
   journal.oldSize = Get<int64_t>(&bytes[8]);
   const int32_t count = Get<int32_t>(&bytes[16]);
-  if (journal.oldSize < 0 || count < 0) return std::nullopt;
+  const int32_t witness = Get<int32_t>(&bytes[20]);
+  if (journal.oldSize < 0 || count < 0 || witness < 0 || witness > int32_t(kWitnessBytes)) return std::nullopt;
   uint32_t crc = crypto::Crc32(bytes.data(), 24);
   size_t at = static_cast<size_t>(kHeaderBytes);
   int64_t end = 0;  // of the previous entry
@@ -95,8 +102,28 @@ std::optional<TVSFSJournal> TVSFSJournal::Decode(const std::vector<uint8_t>& byt
     at += static_cast<size_t>(kEntryHeaderBytes) + static_cast<size_t>(length);
     end = offset + length;
   }
+  if (bytes.size() - at < static_cast<size_t>(witness)) return std::nullopt;
+  journal.witness.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(at) + witness);
+  crc = crypto::Crc32(journal.witness.data(), journal.witness.size(), crc);
   if (crc != Get<uint32_t>(&bytes[24])) return std::nullopt;
   return journal;
+}
+
+bool TVSFSJournal::Belongs(int64_t size, const std::function<void(int64_t, uint8_t*, int64_t)>& read) const {
+  if (size < oldSize) return false;
+  size_t checked = 0;
+  std::vector<uint8_t> disk;
+  for (const Range& range : ranges) {
+    if (checked == witness.size()) break;
+    const size_t length = std::min(range.bytes.size(), witness.size() - checked);
+    disk.assign(length, 0);
+    read(range.offset, disk.data(), int64_t(length));
+    for (size_t i = 0; i < length; ++i)
+      if (disk[i] != range.bytes[i] && disk[i] != witness[checked + i]) return false;
+    checked += length;
+  }
+  return true;
 }
 
 }  // namespace ombrel::engine

@@ -4,6 +4,7 @@
 // journal that does not belong to the container is never applied.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -145,6 +146,29 @@ TEST_F(Journal, AJournalThatIsNotWholeOrNotTheContainersIsNeverApplied) {
   { TVSingleFileSystem fs(path_, -1, 8, 4096, "", "", "", false, kModeCreate); }
   EXPECT_FALSE(platform::File::Exists(journal_));  // the file it belonged to was replaced
   EXPECT_TRUE(CheckContainer(path_).problems.empty());
+}
+
+TEST_F(Journal, AJournalLeftBesideAnotherContainerIsNotAppliedToIt) {
+  const std::string other = dir_.file("Copie.edb");
+  {
+    TVSingleFileSystem fs(other, -1, 8, 4096, "", "", "", false, kModeCreate);
+    WriteFile(fs, "old", std::string(kSize, 'o'));
+    WriteFile(fs, "other", std::string(7000, 'x'));
+  }
+  {
+    FaultyDisk disk(dir_.path().string());
+    TVSingleFileSystem fs(path_, -1, 8, 4096, "", "", "", false, kModeContainer);
+    ASSERT_TRUE(FailingBatch(fs, 4, disk));
+  }
+  ASSERT_TRUE(platform::File::Exists(journal_));
+  std::filesystem::copy_file(journal_, TVSFSJournal::PathFor(other));  // as if the copy took the file's place
+  {
+    TVSingleFileSystem fs(other, -1, 8, 4096, "", "", "", false, kModeContainer);
+    EXPECT_EQ(ReadFile(fs, "old"), std::string(kSize, 'o'));
+    EXPECT_EQ(ReadFile(fs, "other"), std::string(7000, 'x'));
+  }
+  EXPECT_FALSE(platform::File::Exists(TVSFSJournal::PathFor(other)));
+  EXPECT_TRUE(CheckContainer(other).problems.empty());
 }
 
 }  // namespace
