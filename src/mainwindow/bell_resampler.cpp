@@ -24,8 +24,8 @@ double Bell(double x) {
   return 0.0;
 }
 
-// For each target pixel along one direction, the source pixels it is made
-// of and their weights (all stored with the same stride).
+// For each target pixel of a stretch along one direction, the source
+// pixels it is made of and their weights (all stored with the same stride).
 struct Taps {
   std::vector<int> first;
   std::vector<int> count;
@@ -33,18 +33,20 @@ struct Taps {
   int stride = 0;
 };
 
-Taps TapsFor(int sourceSize, int targetSize) {
+// The taps of the target pixels begin .. begin + count - 1 of a line of
+// targetSize pixels made from sourceSize.
+Taps TapsFor(int sourceSize, int targetSize, int begin, int count) {
   const double scale = static_cast<double>(targetSize) / sourceSize;
   const double blur = std::max(1.0, 1.0 / scale);
   const double support = kRadius * blur;
   Taps taps;
   taps.stride = static_cast<int>(std::ceil(2 * support)) + 2;
-  taps.first.resize(targetSize);
-  taps.count.resize(targetSize);
-  taps.weights.assign(static_cast<size_t>(targetSize) * taps.stride, 0);
+  taps.first.resize(count);
+  taps.count.resize(count);
+  taps.weights.assign(static_cast<size_t>(count) * taps.stride, 0);
   std::vector<double> weights(taps.stride);
-  for (int i = 0; i < targetSize; ++i) {
-    const double centre = (i + 0.5) / scale;
+  for (int i = 0; i < count; ++i) {
+    const double centre = (begin + i + 0.5) / scale;
     const int start = std::max(0, static_cast<int>(std::floor(centre - support - 0.5)));
     const int stop = std::min(sourceSize - 1, static_cast<int>(std::ceil(centre + support - 0.5)));
     int first = -1, last = -1;
@@ -92,22 +94,29 @@ void InSlices(int count, int workPerItem, const std::function<void(int, int)>& w
 
 }  // namespace
 
-QImage BellResample(const QImage& picture, QSize size) {
+QImage BellResample(const QImage& picture, QSize size, QRect part) {
+  if (part.isEmpty()) part = QRect(QPoint(0, 0), size);
+  part &= QRect(QPoint(0, 0), size);
+  if (part.isEmpty()) return QImage();
+  QImage target(part.size(), QImage::Format_RGB32);
+  if (target.isNull()) return QImage();
   const QImage source = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
                             ? picture
                             : picture.convertToFormat(QImage::Format_RGB32);
-  const int sw = source.width(), sh = source.height();
-  const int tw = size.width(), th = size.height();
-  const Taps across = TapsFor(sw, tw);
-  const Taps down = TapsFor(sh, th);
+  const int tw = part.width(), th = part.height();
+  const Taps across = TapsFor(source.width(), size.width(), part.left(), tw);
+  const Taps down = TapsFor(source.height(), size.height(), part.top(), th);
+  // The source rows the wanted target rows are made of.
+  const int firstRow = down.first.front();
+  const int rowCount = down.first.back() + down.count.back() - firstRow;
 
-  // Rows: every source row filtered to the target width, channels kept
-  // with kCarryBits more bits.
-  std::vector<uint16_t> rows(static_cast<size_t>(tw) * sh * kChannels);
-  InSlices(sh, tw * across.stride, [&](int begin, int end) {
-    for (int y = begin; y < end; ++y) {
-      const uint8_t* line = source.constScanLine(y);
-      uint16_t* out = &rows[static_cast<size_t>(y) * tw * kChannels];
+  // Rows: each of those source rows filtered to the target width, channels
+  // kept with kCarryBits more bits.
+  std::vector<uint16_t> rows(static_cast<size_t>(tw) * rowCount * kChannels);
+  InSlices(rowCount, tw * across.stride, [&](int begin, int end) {
+    for (int r = begin; r < end; ++r) {
+      const uint8_t* line = source.constScanLine(firstRow + r);
+      uint16_t* out = &rows[static_cast<size_t>(r) * tw * kChannels];
       for (int x = 0; x < tw; ++x) {
         const uint8_t* pixel = line + static_cast<size_t>(across.first[x]) * kChannels;
         const int32_t* w = &across.weights[static_cast<size_t>(x) * across.stride];
@@ -124,7 +133,6 @@ QImage BellResample(const QImage& picture, QSize size) {
   });
 
   // Columns: each target row from the filtered rows around it.
-  QImage target(size, QImage::Format_RGB32);
   constexpr int kShift = kWeightBits + kCarryBits;
   InSlices(th, tw * down.stride, [&](int begin, int end) {
     std::vector<int32_t> sum(static_cast<size_t>(tw) * kChannels);
@@ -132,7 +140,7 @@ QImage BellResample(const QImage& picture, QSize size) {
       std::fill(sum.begin(), sum.end(), 1 << (kShift - 1));
       const int32_t* w = &down.weights[static_cast<size_t>(y) * down.stride];
       for (int k = 0; k < down.count[y]; ++k) {
-        const uint16_t* row = &rows[static_cast<size_t>(down.first[y] + k) * tw * kChannels];
+        const uint16_t* row = &rows[static_cast<size_t>(down.first[y] + k - firstRow) * tw * kChannels];
         const int32_t weight = w[k];
         for (size_t i = 0; i < sum.size(); ++i) sum[i] += weight * row[i];
       }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 namespace ombrel::mainwindow {
@@ -15,7 +16,12 @@ namespace ombrel::mainwindow {
 // weights summed to one again. The picture's colour values are filtered as
 // they are (no gamma conversion), alpha is dropped, the result is RGB32.
 // Large pictures are shared out over the machine's cores.
+//
+// part: the rectangle of the resampled picture that is wanted (all of it
+// when empty); only its pixels are computed, so a picture scaled far
+// beyond what is shown costs only what is shown. The result has part's
+// size; it is null when part lies outside the picture or memory runs out.
 // REQUIRES: picture is not null; size is not empty.
-QImage BellResample(const QImage& picture, QSize size);
+QImage BellResample(const QImage& picture, QSize size, QRect part = {});
 
 }  // namespace ombrel::mainwindow

@@ -25,6 +25,8 @@
 #include "app/ombrel_application.h"
 #include "app/process_state.h"
 #include "app/program_identity.h"
+#include "mainwindow/background.h"
+#include "mainwindow/calend_wallpaper_window.h"
 #include "mainwindow/day_panel.h"
 #include "mainwindow/html_label.h"
 #include "mainwindow/left_panel.h"
@@ -33,6 +35,8 @@
 #include "mainwindow/small_calendar.h"
 #include "mainwindow/task_list.h"
 #include "mainwindow/tray_picture.h"
+#include "mainwindow/user_wallpaper.h"
+#include "mainwindow/wallpaper.h"
 #include "platform/autostart.h"
 #include "platform/qt/instance_channel.h"
 
@@ -110,6 +114,11 @@ void TFCalend::BuildWindow() {
   gridLayout->setContentsMargins(0, 0, 0, 0);
   gridLayout->addWidget(m_grid);
   ConnectPanels();
+  m_userWallpaper = std::make_unique<UserWallpaper>(app::UserDesktop(), app::UserRegistry(),
+                                                    app::DataFolder() + app::kProgramTitle + QStringLiteral(".bmp"));
+  m_background = std::make_unique<Background>(*this, *m_grid, *m_userWallpaper);
+  m_wallpaperWindow = std::make_unique<CalendWallpaperWindow>(*this);
+  m_wallpaper = std::make_unique<Wallpaper>(*m_wallpaperWindow, *m_userWallpaper);
 
   m_splitter = new QSplitter(Qt::Horizontal);
   m_splitter->setHandleWidth(kSplitterWidth);
@@ -175,9 +184,9 @@ void TFCalend::CreationSequence() {
   ApplyNormalBounds();
   RegisterAutorun();
   m_programStart = true;
-  // Background rotation: with the background images.
+  m_background->rotation().RotateBackground(false, m_programStart);
   m_programStart = false;
-  ApplyBackground();
+  m_background->Apply();
   if (m_databaseSteps.bootstrap) m_databaseSteps.bootstrap();
   if (m_databaseSteps.compaction) m_databaseSteps.compaction();
   m_leftPanel->labelTitre()->setText(app::kProgramTitle);
@@ -256,7 +265,7 @@ void TFCalend::OnActivation() {
   if (!isVisible()) return;
   setGeometry(StoredOrWholeScreen());
   m_grid->setUpdatesEnabled(false);
-  ApplyBackground();
+  m_background->Apply();
   FillGrid();
   RefreshDayPanel();
   m_grid->setUpdatesEnabled(true);
@@ -264,7 +273,7 @@ void TFCalend::OnActivation() {
 
 void TFCalend::Ouvrir() {
   app::HourglassCursor hourglass;
-  // Background rotation (not forced) and application: with the background images.
+  m_background->RotateAndApply();
   setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   setGeometry(m_normalBounds);
@@ -295,7 +304,7 @@ void TFCalend::OnReduce() {
   m_trayIcon->hide();
   m_trayIcon->setToolTip(TrayHint());
   m_trayIcon->show();
-  // Desktop wallpaper by "Bureau": with the wallpaper.
+  if (!m_ending) m_wallpaper->Refresh();
   hide();
 }
 
@@ -321,7 +330,10 @@ void TFCalend::closeEvent(QCloseEvent* event) {
   delete m_dlgTache;
   m_dlgTache = nullptr;
   m_timerAlarme->stop();
+  // The agenda ends: no new wallpaper, the user's own one comes back.
+  m_ending = true;
   if (!isHidden()) OnReduce();
+  m_wallpaper->GiveBackUserWallpaper();
   event->accept();
   emit applicationEnd();
 }
@@ -331,6 +343,7 @@ void TFCalend::OnSessionEnd() {
   m_timerAlarme->stop();
   m_timerHorloge->stop();
   CloseDatabase();
+  m_wallpaper->GiveBackUserWallpaper(true);
   emit applicationEnd();
 }
 
@@ -440,19 +453,6 @@ void TFCalend::OnTaskListMouseUp(Qt::MouseButton button, const QPoint& position)
   if (row < 0 || list->columnAt(position.x()) == 1) return;
   const int id = list->Tag(0, row);
   if (id != 0) ModifierTache(id);
-}
-
-// The background picture as the setting "Image" names it; a picture that
-// does not load leaves the one shown. Rotation and scaling come with the
-// background images.
-void TFCalend::ApplyBackground() {
-  const QString path = app::CurrentSettings().image;
-  if (path.isEmpty()) {
-    m_grid->SetBackgroundPicture(QImage());
-    return;
-  }
-  const QImage picture(path);
-  if (!picture.isNull()) m_grid->SetBackgroundPicture(picture);
 }
 
 void TFCalend::StartMove() {

@@ -25,9 +25,13 @@ class InstanceChannel;
 
 namespace ombrel::mainwindow {
 
+class Background;
+class CalendWallpaperWindow;
 class TDayPanel;
 class TLeftPanel;
 class TPlanningGrid;
+class UserWallpaper;
+class Wallpaper;
 
 // The agenda's main window: borderless, with the left panel and the grid
 // panel side by side, a tray icon with its menu, the alarm and clock timers.
@@ -96,6 +100,7 @@ class TFCalend : public QWidget {
   app::DateValue selectedDate() const { return m_selectedDate; }
   app::DateValue lastCheckDate() const { return m_lastCheckDate; }
   QRect normalBounds() const { return m_normalBounds; }
+  void setNormalBounds(const QRect& bounds) { m_normalBounds = bounds; }
   bool firstTick() const { return m_firstTick; }
   bool closing() const { return m_closing; }
   QTimer* timerAlarme() const { return m_timerAlarme; }
@@ -110,6 +115,12 @@ class TFCalend : public QWidget {
   TPlanningGrid* grid() const { return m_grid; }
   TLeftPanel* leftPanel() const { return m_leftPanel; }
   TDayPanel* dayPanel() const;
+  // The picture behind the grid and its rotation (the preferences dialog
+  // scans the folder and forces the rotation through it).
+  Background* background() const { return m_background.get(); }
+  // The agenda on the desktop wallpaper, and the user's own wallpaper.
+  Wallpaper* wallpaper() const { return m_wallpaper.get(); }
+  UserWallpaper* userWallpaper() const { return m_userWallpaper.get(); }
 
  signals:
   // The application must end: the window was closed or the session ends.
@@ -140,7 +151,6 @@ class TFCalend : public QWidget {
   void OnReduce();
   void OnChannelMessage(int message, int firstParameter, int secondParameter);
   void OnClockTick();
-  void ApplyBackground();
   void StartMove();
   void GiveDateToCalendar(app::DateValue day);
   void OnCalendarDateChosen();
@@ -159,6 +169,7 @@ class TFCalend : public QWidget {
   bool m_firstTick = true;
   bool m_programStart = false;
   bool m_closing = false;
+  bool m_ending = false;        // the window is closing: the reduce leaves the wallpaper alone
   bool m_reduceRouted = false;  // minimising runs the reduce handler (set by creation)
   QString m_databaseFilePath;
   QList<int> m_taskClipboard;  // ids copied by the copy commands
@@ -178,6 +189,10 @@ class TFCalend : public QWidget {
   agenda::TFDlgTache* m_dlgTache = nullptr;  // the one task editor of the run
   TLeftPanel* m_leftPanel = nullptr;
   TPlanningGrid* m_grid = nullptr;
+  std::unique_ptr<UserWallpaper> m_userWallpaper;
+  std::unique_ptr<Background> m_background;
+  std::unique_ptr<CalendWallpaperWindow> m_wallpaperWindow;
+  std::unique_ptr<Wallpaper> m_wallpaper;
   bool m_givingDateToCalendar = false;  // the calendar's own signals are not the user's
 };
 

@@ -110,5 +110,22 @@ TEST(BellResamplerTest, KeepsFlatColourAndDropsAlpha) {
   }
 }
 
+TEST(BellResamplerTest, APartHasThePixelsOfTheWholeResult) {
+  QImage noise(90, 70, QImage::Format_RGB32);
+  uint32_t state = 12345;
+  for (int y = 0; y < noise.height(); ++y) {
+    for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, (state = state * 1103515245u + 12345u) >> 8);
+  }
+  for (const QSize size : {QSize(200, 31), QSize(41, 160)}) {
+    const QImage whole = BellResample(noise, size);
+    for (const QRect part : {QRect(0, 0, 5, 5), QRect(13, 7, 20, 11), QRect(QPoint(0, 0), size)}) {
+      EXPECT_EQ(BellResample(noise, size, part), whole.copy(part));
+    }
+    // Beyond the picture only its overlap is made; wholly outside, nothing.
+    EXPECT_EQ(BellResample(noise, size, QRect(-5, -5, 10, 10)), whole.copy(0, 0, 5, 5));
+    EXPECT_TRUE(BellResample(noise, size, QRect(size.width(), 0, 10, 10)).isNull());
+  }
+}
+
 }  // namespace
 }  // namespace ombrel::mainwindow
