@@ -46,6 +46,8 @@ bool CalendWallpaperWindow::normalLayout() const {
 void CalendWallpaperWindow::setNormalLayout(bool normal) {
   m_window.panGauche()->setVisible(normal);
   m_window.grid()->publisherLabel()->setVisible(!normal);
+  // The picture is taken right after: the splitter shares the width out now.
+  m_window.splitter()->refresh();
   m_window.layout()->activate();
   m_window.repaint();
 }

@@ -40,9 +40,11 @@ QString UserWallpaper::Path() const {
 
 void UserWallpaper::Install() {
   if (!m_desktop.Known()) {
-    SayOnce(QStringLiteral("L'agenda ne sait pas changer le fond d'écran de ce bureau (%1). "
+    const QString name = QString::fromStdString(m_desktop.Name());
+    SayOnce(QStringLiteral("L'agenda ne sait pas changer le fond d'écran de ce bureau%1. "
                            "Son image est enregistrée dans : %2")
-                .arg(QString::fromStdString(m_desktop.Name()), QDir::toNativeSeparators(m_bitmapPath)));
+                .arg(name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name),
+                     QDir::toNativeSeparators(m_bitmapPath)));
     return;
   }
   try {

@@ -60,6 +60,10 @@ TEST_F(UserWallpaperTest, AnUnknownOrFailingDesktopIsToldOnceAndChangesNothing) 
   ASSERT_EQ(log.Lines().size(), 1);
   EXPECT_EQ(log.Lines()[0], "warning\tL'agenda ne sait pas changer le fond d'écran de ce bureau (Hyprland). "
                             "Son image est enregistrée dans : " + bitmap_);
+  platform::UnknownDesktop unnamed("");
+  UserWallpaper(unnamed, registry_, bitmap_).Install();
+  EXPECT_EQ(log.Lines().value(1), "warning\tL'agenda ne sait pas changer le fond d'écran de ce bureau. "
+                                  "Son image est enregistrée dans : " + bitmap_);
 
   platform::RecordingDesktop failing;
   failing.FailWith("Le bureau de test ne répond pas.");
@@ -68,8 +72,8 @@ TEST_F(UserWallpaperTest, AnUnknownOrFailingDesktopIsToldOnceAndChangesNothing) 
   onFailing.Install();
   onFailing.GiveBack(true);
   EXPECT_TRUE(onFailing.Path().isEmpty());
-  EXPECT_EQ(log.Lines().size(), 2);
-  EXPECT_EQ(log.Lines().value(1), "warning\tLe bureau de test ne répond pas.");
+  EXPECT_EQ(log.Lines().size(), 3);
+  EXPECT_EQ(log.Lines().value(2), "warning\tLe bureau de test ne répond pas.");
   EXPECT_TRUE(failing.calls().empty());
 }
 
