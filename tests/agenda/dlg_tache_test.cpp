@@ -21,15 +21,7 @@
 #include "app/legend.h"
 #include "app/process_state.h"
 #include "support/message_log.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* out) {
-  *out << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
-QT_END_NAMESPACE
+#include "support/qt_print_to.h"
 
 namespace ombrel::agenda {
 namespace {
@@ -120,7 +112,7 @@ TEST_F(DlgTacheTest, NewTaskShowsTheDayInTheCaptionAndItsPanels) {
   EXPECT_EQ(dlg_.cbCouleur()->itemData(13).toUInt(), 0u) << "legend 14 is black";
   EXPECT_EQ(dlg_.cbAlarme()->count(), 18);
   EXPECT_EQ(dlg_.cbProg()->count(), 20);
-  EXPECT_TRUE(dlg_.memo()->hasFocus() || !QApplication::focusWidget());
+  EXPECT_EQ(dlg_.focusWidget(), dlg_.memo()) << "the text is typed at once";
 
   dlg_.cbProg()->setCurrentIndex(kTousLesJours);
   EXPECT_TRUE(dlg_.ckOuvrable()->isVisible());
@@ -340,7 +332,9 @@ TEST_F(DlgTacheTest, DeletionsBlankTheTaskTheRestOfTheSeriesOrTheDay) {
   Create(Day(2010, 3, 2), 0, QStringLiteral("Autre"));
   Open(first + 1, Day(2010, 3, 2));
   dlg_.popSuppr()->findChild<QAction*>("mPurger")->trigger();
-  for (const TaskRow& task : store_.TasksOf(Day(2010, 3, 2))) EXPECT_TRUE(task.texte.isEmpty());
+  QStringList purged;
+  for (const TaskRow& task : store_.TasksOf(Day(2010, 3, 2))) purged << task.texte;
+  EXPECT_EQ(purged, (QStringList{"", ""})) << "both tasks of the day blanked";
   EXPECT_EQ(store_.TasksOf(Day(2010, 3, 1))[0].texte, "Courses") << "other days untouched";
 }
 

@@ -172,6 +172,7 @@ TEST_F(RepairTest, RepairDatabaseReportsTableWithErrorsAndKeepsResult) {
       << log;
   EXPECT_TRUE(EndsWith(log, "\"JOUR_backup\"\r\n")) << log;
   EXPECT_FALSE(files.database.Connected());
+  EXPECT_FALSE(processes.empty()) << "no progress reported";
   EXPECT_TRUE(std::all_of(processes.begin(), processes.end(), [](int p) { return p == 6; }));
   EXPECT_EQ(TableNames(), (std::vector<std::string>{"JOUR", "JOUR_backup", "TACHE"}));
   TVelaTable tasks;

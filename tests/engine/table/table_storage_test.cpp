@@ -312,10 +312,15 @@ TEST(SaveTableTest, InMemoryTableIsCopiedIntoTheDatabaseStore) {
 }
 
 struct CreateCase {
+  std::string name;
   std::vector<TFieldDef> fields;
   std::vector<TIndexDef> indexes;
   std::string message;
 };
+
+void PrintTo(const CreateCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class CreateRefusalTest : public ::testing::TestWithParam<CreateCase> {};
 
@@ -334,25 +339,57 @@ const std::string kAdvice =
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, CreateRefusalTest,
-    ::testing::Values(
-        CreateCase{{{std::string(254, 'f'), ftInteger, 0, false}}, {},
-                   "Field name must have <= 253 chars. Please shorten field name \"" + std::string(254, 'f') + "\""},
-        CreateCase{{{"A", ftInteger, 0, false}}, {{std::string(254, 'i'), "A", "", "", 0}},
-                   "Index name must have <= 253 chars. Please shorten index name \"" + std::string(254, 'i') + "\""},
-        CreateCase{{{"A", ftInteger, 0, false}}, {{"", "A", "", "", 0}},
-                   "Index name cannot be not blank. Please set non-blank index name."},
-        CreateCase{{{"a.b", ftInteger, 0, false}}, {}, "Invalid field name \"a.b\". " + kAdvice},
-        CreateCase{{{" a", ftInteger, 0, false}}, {}, "Invalid field name \" a\". " + kAdvice},
-        CreateCase{{{"A", ftInteger, 0, false}}, {{"i[1]", "A", "", "", 0}}, "Invalid index name \"i[1]\". " + kAdvice},
-        CreateCase{{{"", ftInteger, 0, false}}, {}, "TVelaDataManager.CreateTable - field name is empty."},
-        CreateCase{{{"S", ftString, -1, false}}, {}, "Error in TVelaDataManager.CreateTable - illegal string size !"},
-        CreateCase{{{"S", ftBytes, 0, false}}, {}, "Error in TVelaDataManager.CreateTable - illegal ftBytes size !"},
-        CreateCase{{{"S", ftWideString, -2, false}}, {},
-                   "Error in TVelaDataManager.CreateTable - illegal wide string size !"},
-        CreateCase{{{"S", 13, 0, false}}, {}, "Error in TVelaDataManager.CreateTable - Unsupported DB type!"},
-        CreateCase{{{"A", ftInteger, 0, false}}, {{"i", "Z", "", "", 0}},
-                   "Cannot add index. Field 'Z' not found - Native error: 01067"}),
-    [](const ::testing::TestParamInfo<CreateCase>& info) { return "Case" + std::to_string(info.index); });
+    ::testing::Values(CreateCase{"LongFieldName",
+                                 {{std::string(254, 'f'), ftInteger, 0, false}},
+                                 {},
+                                 "Field name must have <= 253 chars. Please shorten field name \"" +
+                                     std::string(254, 'f') + "\""},
+                      CreateCase{"LongIndexName",
+                                 {{"A", ftInteger, 0, false}},
+                                 {{std::string(254, 'i'), "A", "", "", 0}},
+                                 "Index name must have <= 253 chars. Please shorten index name \"" +
+                                     std::string(254, 'i') + "\""},
+                      CreateCase{"BlankIndexName",
+                                 {{"A", ftInteger, 0, false}},
+                                 {{"", "A", "", "", 0}},
+                                 "Index name cannot be not blank. Please set non-blank index name."},
+                      CreateCase{"PeriodInFieldName",
+                                 {{"a.b", ftInteger, 0, false}},
+                                 {},
+                                 "Invalid field name \"a.b\". " + kAdvice},
+                      CreateCase{"LeadingSpaceInFieldName",
+                                 {{" a", ftInteger, 0, false}},
+                                 {},
+                                 "Invalid field name \" a\". " + kAdvice},
+                      CreateCase{"BracketsInIndexName",
+                                 {{"A", ftInteger, 0, false}},
+                                 {{"i[1]", "A", "", "", 0}},
+                                 "Invalid index name \"i[1]\". " + kAdvice},
+                      CreateCase{"EmptyFieldName",
+                                 {{"", ftInteger, 0, false}},
+                                 {},
+                                 "TVelaDataManager.CreateTable - field name is empty."},
+                      CreateCase{"NegativeStringSize",
+                                 {{"S", ftString, -1, false}},
+                                 {},
+                                 "Error in TVelaDataManager.CreateTable - illegal string size !"},
+                      CreateCase{"ZeroBytesSize",
+                                 {{"S", ftBytes, 0, false}},
+                                 {},
+                                 "Error in TVelaDataManager.CreateTable - illegal ftBytes size !"},
+                      CreateCase{"NegativeWideStringSize",
+                                 {{"S", ftWideString, -2, false}},
+                                 {},
+                                 "Error in TVelaDataManager.CreateTable - illegal wide string size !"},
+                      CreateCase{"UnsupportedFieldType",
+                                 {{"S", 13, 0, false}},
+                                 {},
+                                 "Error in TVelaDataManager.CreateTable - Unsupported DB type!"},
+                      CreateCase{"IndexOnAMissingField",
+                                 {{"A", ftInteger, 0, false}},
+                                 {{"i", "Z", "", "", 0}},
+                                 "Cannot add index. Field 'Z' not found - Native error: 01067"}),
+    [](const ::testing::TestParamInfo<CreateCase>& info) { return info.param.name; });
 
 TEST(TableCreateTest, DefinedAutoIncFieldIsNotAFieldAndSetsTheMarker) {
   TableHarness h;
