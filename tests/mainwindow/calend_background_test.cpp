@@ -2,12 +2,12 @@
 // "Ouvrir", the reduce handler by "Bureau" and the end of the agenda.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTest>
+#include <QScreen>
 #include <QToolButton>
-#include <functional>
 
 #include "app/clock.h"
 #include "app/colour_value.h"
@@ -26,14 +26,6 @@ namespace ombrel::mainwindow {
 namespace {
 
 const std::string kKey = "Software\\Tivane\\Calendrier";
-
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 3000) {
-  for (int waited = 0; !condition(); waited += 10) {
-    if (waited >= timeoutMs) return false;
-    QTest::qWait(10);
-  }
-  return true;
-}
 
 class CalendBackgroundTest : public ::testing::Test {
  protected:
@@ -62,7 +54,8 @@ class CalendBackgroundTest : public ::testing::Test {
   }
   void Reduce(TFCalend& window) {
     window.Reduire();
-    ASSERT_TRUE(WaitFor([&] { return window.isHidden(); }));
+    QCoreApplication::processEvents();  // runs the reduce handler that minimising queues
+    ASSERT_TRUE(window.isHidden());
   }
 
   test::TempDir dir_;
