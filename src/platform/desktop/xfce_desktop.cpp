@@ -17,9 +17,12 @@ QDBusMessage Call(const QString& method) {
                                         QStringLiteral("org.xfce.Xfconf"), method);
 }
 
+// xfconf's answer when the channel has nothing under the asked property.
+const QString kPropertyNotFound = QStringLiteral("org.xfce.Xfconf.Error.PropertyNotFound");
+
 QDBusMessage Send(const QDBusConnection& bus, const QDBusMessage& call) {
   const QDBusMessage reply = bus.call(call, QDBus::Block, kCallTimeoutMs);
-  if (reply.type() != QDBusMessage::ReplyMessage) {
+  if (reply.type() != QDBusMessage::ReplyMessage && reply.errorName() != kPropertyNotFound) {
     throw DesktopError("Le bureau Xfce ne répond pas : " + reply.errorMessage().toStdString());
   }
   return reply;
@@ -37,8 +40,9 @@ WallpaperPlaces XfceDesktop::Wallpaper() const {
   QDBusMessage call = Call(QStringLiteral("GetAllProperties"));
   call << kChannel << QStringLiteral("/backdrop");
   const QDBusMessage reply = Send(Bus(), call);
-  const QVariantMap properties =
-      reply.arguments().isEmpty() ? QVariantMap() : qdbus_cast<QVariantMap>(reply.arguments().constFirst());
+  const QVariantMap properties = reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()
+                                     ? QVariantMap()
+                                     : qdbus_cast<QVariantMap>(reply.arguments().constFirst());
   WallpaperPlaces places;  // QVariantMap keeps its keys sorted
   for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
     if (!it.key().endsWith(kPictureSuffix)) continue;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDBusContext>
 #include <QDBusVariant>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,7 +43,7 @@ class FakePlasmaShell : public QObject {
 };
 
 // xfconf's channel "xfce4-desktop", as properties in memory.
-class FakeXfconf : public QObject {
+class FakeXfconf : public QObject, protected QDBusContext {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.xfce.Xfconf")
 
@@ -54,12 +55,16 @@ class FakeXfconf : public QObject {
   }
 
  public slots:
+  // Like xfconfd, an error when nothing lies under base.
   QVariantMap GetAllProperties(const QString& channel, const QString& base) {
     QMutexLocker lock(&m_mutex);
     QVariantMap found;
-    if (channel != "xfce4-desktop") return found;
     for (auto it = m_properties.cbegin(); it != m_properties.cend(); ++it) {
-      if (it.key().startsWith(base)) found.insert(it.key(), it.value());
+      if (channel == "xfce4-desktop" && it.key().startsWith(base)) found.insert(it.key(), it.value());
+    }
+    if (found.isEmpty()) {
+      sendErrorReply("org.xfce.Xfconf.Error.PropertyNotFound",
+                     "Property \"" + base + "\" does not exist on channel \"" + channel + "\"");
     }
     return found;
   }
@@ -143,6 +148,7 @@ TEST(DBusDesktopTest, ADesktopThatIsNotThereIsAFrenchError) {
   test::PrivateBus bus;
   bus.Serve("org.xfce.Xfconf", "/org/xfce/Xfconf", new FakeXfconf({}));
   bus.Connect("agenda");
+  EXPECT_TRUE(XfceDesktop("agenda").Wallpaper().empty());
   try {
     XfceDesktop("agenda").SetWallpaper("/tmp/x.bmp");
     ADD_FAILURE();
