@@ -9,6 +9,7 @@ namespace ombrel::platform {
 class Autostart;
 class Desktop;
 class Registry;
+class Shell;
 class Sound;
 }  // namespace ombrel::platform
 
@@ -40,6 +41,11 @@ void SetUserDesktop(std::unique_ptr<platform::Desktop> desktop);
 // The alarm sounds' player: Qt Multimedia unless replaced.
 platform::Sound& AlarmSound();
 void SetAlarmSound(std::unique_ptr<platform::Sound> sound);
+
+// The desktop's open action (web pages, mail, documents): the desktop's
+// unless replaced.
+platform::Shell& UserShell();
+void SetUserShell(std::unique_ptr<platform::Shell> shell);
 
 // The full path of the running program (the application's file path unless set).
 QString ProgramPath();

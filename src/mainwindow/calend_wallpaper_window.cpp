@@ -7,11 +7,13 @@
 #include <QSplitter>
 #include <QToolButton>
 
-#include "mainwindow/background.h"
+#include "app/colour_value.h"
+#include "app/process_state.h"
 #include "mainwindow/calend.h"
 #include "mainwindow/day_panel.h"
 #include "mainwindow/planning_grid.h"
 #include "mainwindow/task_list.h"
+#include "mainwindow/window_frame.h"
 
 namespace ombrel::mainwindow {
 namespace {
@@ -31,25 +33,31 @@ void CalendWallpaperWindow::setNormalBounds(const QRect& bounds) {
 
 void CalendWallpaperWindow::CoverScreen() {
   m_window.setGeometry(QRect(QPoint(0, 0), ScreenSize()));
-  m_window.layout()->activate();
-  m_window.background()->Apply();
+  LayOutNow();
+  m_window.ApplyBackground();
 }
 
 void CalendWallpaperWindow::HideFloatingPanels() {
-  // The help and legend panels come with the window's chrome.
+  m_window.HideFloatingPanels();
 }
 
 bool CalendWallpaperWindow::normalLayout() const {
-  return !m_window.panGauche()->isHidden();
+  return !m_window.fullScreenLayout();
 }
 
 void CalendWallpaperWindow::setNormalLayout(bool normal) {
-  m_window.panGauche()->setVisible(normal);
-  m_window.grid()->publisherLabel()->setVisible(!normal);
-  // The picture is taken right after: the splitter shares the width out now.
-  m_window.splitter()->refresh();
-  m_window.layout()->activate();
+  if (normal == m_window.fullScreenLayout()) m_window.SwitchLayout();
+  LayOutNow();
   m_window.repaint();
+}
+
+// The picture is taken right after a change: the window, its frame and the
+// splitter share the space out now rather than at the next pass of the
+// event loop.
+void CalendWallpaperWindow::LayOutNow() {
+  m_window.layout()->activate();
+  m_window.frame()->layout()->activate();
+  m_window.splitter()->refresh();
 }
 
 bool CalendWallpaperWindow::DayHasTasks() const {
@@ -66,6 +74,8 @@ void CalendWallpaperWindow::setWallpaperLook(bool on) {
   grid->reduceButton()->setVisible(!on);
   grid->agrandirButton()->setVisible(!on);
   grid->SetPublisherRightMargin(on ? kPublisherMarginOnWallpaper : kPublisherMargin);
+  m_window.frame()->SetStripColour(on ? app::ToQColor(app::CurrentSettings().couleurArrierePlan)
+                                      : m_window.palette().color(QPalette::Button));
 }
 
 QImage CalendWallpaperWindow::GrabClientArea() {

@@ -26,6 +26,8 @@ class CalendWallpaperWindow : public WallpaperWindow {
   QSize ScreenSize() const override;
 
  private:
+  void LayOutNow();
+
   TFCalend& m_window;
 };
 

@@ -14,8 +14,10 @@
 #include "app/process_state.h"
 #include "mainwindow/calend.h"
 #include "mainwindow/day_panel.h"
+#include "mainwindow/help_panel.h"
 #include "mainwindow/left_panel.h"
 #include "mainwindow/planning_grid.h"
+#include "mainwindow/window_frame.h"
 #include "platform/autostart.h"
 #include "platform/memory_registry.h"
 #include "platform/recording_desktop.h"
@@ -127,12 +129,22 @@ TEST_F(CalendBackgroundTest, PartialWallpaperCopiesTheDayPanelToItsCornerAndLeav
 
 TEST_F(CalendBackgroundTest, CompleteWallpaperLeavesTheWindowAsItWas) {
   Set("Bureau", 2);
+  Set("Couleur arrière-plan", 0x00336699);  // #996633
   TFCalend window;
   window.show();
+  window.helpPanel()->show();
   const QRect bounds = window.normalBounds();
+  const QColor strips = window.frame()->pieces().front()->palette().color(QPalette::Window);
   Reduce(window);
   const QImage bitmap(bitmap_, "BMP");
   EXPECT_EQ(bitmap.size(), window.screen()->geometry().size());
+  // The frame strips in the background colour, the help panel left out.
+  EXPECT_EQ(bitmap.pixelColor(0, 0), QColor(0x99, 0x66, 0x33));
+  EXPECT_EQ(bitmap.pixelColor(bitmap.width() - 1, bitmap.height() / 2), QColor(0x99, 0x66, 0x33));
+  EXPECT_TRUE(window.helpPanel()->isHidden());
+  for (const TFramePiece* piece : window.frame()->pieces()) {
+    EXPECT_EQ(piece->palette().color(QPalette::Window), strips);
+  }
   EXPECT_FALSE(window.panGauche()->isHidden());
   EXPECT_TRUE(window.grid()->publisherLabel()->isHidden());
   EXPECT_FALSE(window.grid()->reduceButton()->isHidden());
