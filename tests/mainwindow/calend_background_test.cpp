@@ -9,44 +9,38 @@
 #include <QScreen>
 #include <QToolButton>
 
-#include "app/clock.h"
 #include "app/colour_value.h"
 #include "app/process_state.h"
 #include "mainwindow/calend.h"
+#include "mainwindow/calend_fixture.h"
 #include "mainwindow/day_panel.h"
 #include "mainwindow/help_panel.h"
 #include "mainwindow/left_panel.h"
 #include "mainwindow/planning_grid.h"
 #include "mainwindow/window_frame.h"
-#include "platform/autostart.h"
-#include "platform/memory_registry.h"
 #include "platform/recording_desktop.h"
-#include "support/message_log.h"
-#include "support/temp_dir.h"
 
 namespace ombrel::mainwindow {
 namespace {
 
-const std::string kKey = "Software\\Tivane\\Calendrier";
-
-class CalendBackgroundTest : public ::testing::Test {
+// The shared main window fixture with the desktop double and a folder for
+// the pictures and the wallpaper bitmap (the data folder).
+class CalendBackgroundTest : public CalendFixture {
  protected:
   void SetUp() override {
-    auto registry = std::make_unique<platform::MemoryRegistry>();
-    registry_ = registry.get();
-    app::SetUserRegistry(std::move(registry));
-    app::SetUserAutostart(std::make_unique<platform::Autostart>(dir_.file("autostart")));
+    CalendFixture::SetUp();
     auto desktop = std::make_unique<platform::RecordingDesktop>();
     desktop_ = desktop.get();
     app::SetUserDesktop(std::move(desktop));
-    app::SetDataFolder(folder_);
-    registry_->Write(kKey, "Lancer au demarrage", platform::RegistryValue::Dword(0));
+    WriteNumber("Lancer au demarrage", 0);
   }
-  void TearDown() override { app::SetUserDesktop(nullptr); }
+  void TearDown() override {
+    app::SetUserDesktop(nullptr);
+    CalendFixture::TearDown();
+  }
 
-  void Set(const char* name, uint32_t value) { registry_->Write(kKey, name, platform::RegistryValue::Dword(value)); }
-  void Set(const char* name, const QString& text) {
-    registry_->Write(kKey, name, platform::RegistryValue::String(text.toStdString()));
+  void WriteText(const char* name, const QString& text) {
+    registry_->Write(kSettingsKey, name, platform::RegistryValue::String(text.toStdString()));
   }
   QString Picture(const QString& name, QSize size, QColor colour) {
     QImage picture(size, QImage::Format_RGB32);
@@ -60,18 +54,16 @@ class CalendBackgroundTest : public ::testing::Test {
     ASSERT_TRUE(window.isHidden());
   }
 
-  test::TempDir dir_;
   QString folder_ = QString::fromStdString(dir_.path().string()) + "/";
   QString bitmap_ = folder_ + "Ombrel Agenda.bmp";
-  platform::MemoryRegistry* registry_ = nullptr;
   platform::RecordingDesktop* desktop_ = nullptr;
 };
 
 TEST_F(CalendBackgroundTest, StartUpRotatesOnceAndOuvrirFollowsTheSchedule) {
   Picture("b.bmp", {300, 200}, Qt::blue);
   Picture("a.bmp", {300, 200}, Qt::red);
-  Set("Dossier images", folder_);
-  Set("Mode changement image", 2);  // at every start of the program
+  WriteText("Dossier images", folder_);
+  WriteNumber("Mode changement image", 2);  // at every start of the program
   TFCalend window;
   EXPECT_EQ(app::CurrentSettings().image, folder_ + "a.bmp");
   EXPECT_EQ(window.grid()->backgroundPicture().pixelColor(5, 5), QColor(Qt::red));
@@ -88,12 +80,12 @@ TEST_F(CalendBackgroundTest, StartUpRotatesOnceAndOuvrirFollowsTheSchedule) {
 }
 
 TEST_F(CalendBackgroundTest, PartialWallpaperCopiesTheDayPanelToItsCornerAndLeavesThePositionAlone) {
-  Set("Image", Picture("fond.bmp", {1600, 1200}, QColor(200, 100, 50)));
-  Set("Bureau", 1);
-  Set("Position fenetre gauche", 10);
-  Set("Position fenetre haut", 20);
-  Set("Position fenetre droite", 700);
-  Set("Position fenetre bas", 520);
+  WriteText("Image", Picture("fond.bmp", {1600, 1200}, QColor(200, 100, 50)));
+  WriteNumber("Bureau", 1);
+  WriteNumber("Position fenetre gauche", 10);
+  WriteNumber("Position fenetre haut", 20);
+  WriteNumber("Position fenetre droite", 700);
+  WriteNumber("Position fenetre bas", 520);
   TFCalend window;
   window.show();
   Reduce(window);
@@ -124,12 +116,12 @@ TEST_F(CalendBackgroundTest, PartialWallpaperCopiesTheDayPanelToItsCornerAndLeav
   EXPECT_EQ(window.dayPanel()->addBar()->height(), 32);
   EXPECT_EQ(window.normalBounds(), QRect(10, 20, 690, 500));
   EXPECT_EQ(app::CurrentSettings().positionFenetreDroite, 700);
-  EXPECT_EQ(registry_->ReadDword(kKey, "Position fenetre droite"), 700u);
+  EXPECT_EQ(ReadNumber("Position fenetre droite"), 700);
 }
 
 TEST_F(CalendBackgroundTest, CompleteWallpaperLeavesTheWindowAsItWas) {
-  Set("Bureau", 2);
-  Set("Couleur arrière-plan", 0x00336699);  // #996633
+  WriteNumber("Bureau", 2);
+  WriteNumber("Couleur arrière-plan", 0x00336699);  // #996633
   TFCalend window;
   window.show();
   window.helpPanel()->show();
@@ -155,8 +147,8 @@ TEST_F(CalendBackgroundTest, CompleteWallpaperLeavesTheWindowAsItWas) {
 }
 
 TEST_F(CalendBackgroundTest, TheEndOfTheAgendaGivesTheUsersWallpaperBack) {
-  Set("Bureau", 1);
-  Set("Image", Picture("fond.bmp", {100, 100}, Qt::gray));
+  WriteNumber("Bureau", 1);
+  WriteText("Image", Picture("fond.bmp", {100, 100}, Qt::gray));
   {
     TFCalend window;
     window.show();
