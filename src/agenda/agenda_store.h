@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,9 +44,6 @@ class AgendaStore : public AgendaReader {
   // first..last (both included), blank rows included, in quand order then
   // index order. REQUIRES: first, last whole.
   virtual std::vector<TaskRow> TasksBetween(app::DateValue first, app::DateValue last) = 0;
-  // UpdateTask for each task in turn, the file written once at the end; a
-  // task whose row has gone is skipped. Returns the number of rows written.
-  virtual int UpdateTasks(const std::vector<TaskRow>& tasks) = 0;
   // The later days of a series as the day panel's hint lists them: walking
   // the rows whose prog_id equals progId in the order of ind_heure_texte
   // (tableTache's order under the series filter), the quand of each row
@@ -70,6 +68,12 @@ class AgendaStore : public AgendaReader {
   virtual bool ImportDays(app::DateValue first, app::DateValue last) = 0;
   // Empties titre and ferie of every row of first..last; the rows stay.
   virtual void ClearDays(app::DateValue first, app::DateValue last) = 0;
+
+  // Runs task writes (AppendTask, UpdateTask, ClearTask) so that they are
+  // saved together: when one of them, or the saving, fails, none of them
+  // stays and the failure goes on (an engine::EngineWriteError when the disk
+  // refused). Groups nest.
+  virtual void WriteTogether(const std::function<void()>& writes) { writes(); }
 };
 
 }  // namespace ombrel::agenda

@@ -84,7 +84,29 @@ int CursorAgenda::AppendTask(TaskRow task) {
 }
 
 void CursorAgenda::Flush(TVelaTable& table) {
+  if (m_groupDepth > 0 && table.DataManager() == m_database.tableTache().DataManager()) return;
   if (TVelaDataManager* storage = table.DataManager()) storage->FlushBuffers();
+}
+
+void CursorAgenda::WriteTogether(const std::function<void()>& writes) {
+  TVelaDataManager* storage = m_database.tableTache().DataManager();
+  if (storage == nullptr) {
+    writes();
+    return;
+  }
+  ++m_groupDepth;
+  storage->HoldAutoFlush(true);
+  try {
+    writes();
+  } catch (...) {
+    --m_groupDepth;
+    storage->HoldAutoFlush(false);
+    if (m_groupDepth == 0) storage->DiscardPendingChanges();
+    throw;
+  }
+  --m_groupDepth;
+  storage->HoldAutoFlush(false);
+  Flush(m_database.tableTache());
 }
 
 bool CursorAgenda::LocateTask(int id) {
@@ -100,29 +122,12 @@ std::optional<TaskRow> CursorAgenda::TaskById(int id) {
 }
 
 bool CursorAgenda::UpdateTask(const TaskRow& task) {
-  if (!WriteTaskById(task)) return false;
-  Flush(m_database.tableTache());
-  return true;
-}
-
-int CursorAgenda::UpdateTasks(const std::vector<TaskRow>& tasks) {
-  int written = 0;
-  try {
-    for (const TaskRow& task : tasks) written += WriteTaskById(task) ? 1 : 0;
-  } catch (...) {
-    Flush(m_database.tableTache());  // what was posted before the error stays
-    throw;
-  }
-  Flush(m_database.tableTache());
-  return written;
-}
-
-bool CursorAgenda::WriteTaskById(const TaskRow& task) {
   if (!LocateTask(task.id)) return false;
   TVelaTable& bis = m_database.tableTacheAlarmeBis();
   bis.Edit();
   WriteTask(bis, task);
   PostOrCancel(bis);
+  Flush(m_database.tableTache());
   return true;
 }
 

@@ -103,12 +103,6 @@ std::vector<TaskRow> MemoryAgenda::TasksBetween(app::DateValue first, app::DateV
   return rows;
 }
 
-int MemoryAgenda::UpdateTasks(const std::vector<TaskRow>& tasks) {
-  int written = 0;
-  for (const TaskRow& task : tasks) written += UpdateTask(task) ? 1 : 0;
-  return written;
-}
-
 // The series in index order over the whole table: time, then text, the
 // rows of equal keys in day order.
 std::vector<app::DateValue> MemoryAgenda::LaterDaysOfSeries(int progId, app::DateValue day, std::size_t limit) {

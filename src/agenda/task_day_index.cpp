@@ -93,12 +93,12 @@ std::vector<app::DateValue> TaskDayIndex::LaterDaysOfSeries(TVelaDataManager& st
 }
 
 void TaskDayIndex::RefreshFor(TVelaDataManager& storage) {
-  if (m_storage == &storage && m_changeCounter == storage.Header().changeCounter &&
+  if (m_storage == &storage && m_changeStamp == storage.ChangeStamp() &&
       m_recordCount == storage.RecordCount())
     return;
   Rebuild(storage);
   m_storage = &storage;
-  m_changeCounter = storage.Header().changeCounter;
+  m_changeStamp = storage.ChangeStamp();
   m_recordCount = storage.RecordCount();
 }
 

@@ -19,6 +19,16 @@ bool Concerns(PurgeStatus status, int termine) {
   return false;
 }
 
+// Every task rewritten, saved together; a task whose row has gone is
+// skipped. Returns the number of rows written.
+int UpdateTogether(AgendaStore& store, const std::vector<TaskRow>& tasks) {
+  int written = 0;
+  store.WriteTogether([&] {
+    for (const TaskRow& task : tasks) written += store.UpdateTask(task) ? 1 : 0;
+  });
+  return written;
+}
+
 }  // namespace
 
 bool ToggleTaskDone(AgendaStore& store, int id) {
@@ -36,13 +46,15 @@ QList<int> TaskIdsOf(AgendaStore& store, app::DateValue day) {
 
 int PasteTasks(AgendaStore& store, const QList<int>& ids, app::DateValue day) {
   int pasted = 0;
-  for (int id : ids) {
-    std::optional<TaskRow> task = store.TaskById(id);
-    if (!task) continue;
-    task->quand = day;
-    store.AppendTask(*task);
-    ++pasted;
-  }
+  store.WriteTogether([&] {
+    for (int id : ids) {
+      std::optional<TaskRow> task = store.TaskById(id);
+      if (!task) continue;
+      task->quand = day;
+      store.AppendTask(*task);
+      ++pasted;
+    }
+  });
   return pasted;
 }
 
@@ -60,7 +72,7 @@ int PostponeDay(AgendaStore& store, app::DateValue from, app::DateValue to) {
     task.quand = to;
     task.termine = 0;
   }
-  return store.UpdateTasks(tasks);
+  return UpdateTogether(store, tasks);
 }
 
 int PurgeTasks(AgendaStore& store, app::DateValue first, app::DateValue last, PurgeStatus status) {
@@ -71,7 +83,7 @@ int PurgeTasks(AgendaStore& store, app::DateValue first, app::DateValue last, Pu
     task.texte.clear();
     purged.push_back(std::move(task));
   }
-  return store.UpdateTasks(purged);
+  return UpdateTogether(store, purged);
 }
 
 }  // namespace ombrel::agenda

@@ -9,8 +9,10 @@ namespace ombrel::agenda {
 class AgendaStore;
 
 // The operations on tasks that the day panel and its task menu offer, over
-// the agenda's store. Each write is in the database file when the call
-// returns; tableTache is left with its day filter on, also after an error.
+// the agenda's store. The writes of one operation are saved together: they
+// are in the database file when the call returns, or, when one fails, none
+// of them is and the error goes on. tableTache is left with its day filter
+// on, also after an error.
 
 // The done mark of task id flipped: 1 becomes 0, any other value 1. False
 // when no row has that id.

@@ -10,7 +10,9 @@
 #include "agenda/cursor_agenda.h"
 #include "agenda/memory_agenda.h"
 #include "agenda_fixture.h"
+#include "engine/container/engine_error.h"
 #include "engine/table/vela_data_manager.h"
+#include "support/faulty_disk.h"
 
 namespace ombrel::agenda {
 namespace {
@@ -179,32 +181,40 @@ TEST_F(TaskOperationsTest, PurgedTasksLeaveTheDayAtOnceAndTheTableAtTheNextStart
   EXPECT_TRUE(store.TaskById(open));
 }
 
-// A failing write (the unfiltered cursor made read-only) stops the
-// operation with the engine's error; tableTache keeps its day filter and
-// what was written before the error is in the file.
-TEST_F(TaskOperationsTest, ErrorDuringAnOperationLeavesTheDayFilterOn) {
-  const int id = Add(kDay, 0.5, "T", 1);
-  TVelaTable& bis = fixture.database.tableTacheAlarmeBis();
-  bis.Close();
-  bis.SetReadOnly(true);
-  bis.Open();
-  for (const std::function<void()>& operation :
-       std::initializer_list<std::function<void()>>{[&] { PurgeTasks(store, kDay, kDay, PurgeStatus::kAll); },
-                                                    [&] { PostponeDay(store, kDay, kDay + 1); },
-                                                    [&] { ToggleTaskDone(store, id); }}) {
-    try {
-      operation();
-      ADD_FAILURE() << "no error";
-    } catch (const std::exception& error) {
-      EXPECT_STREQ(error.what(), "Cannot modify a read-only dataset");
+// A disk that refuses the save: none of an operation's writes stays, the
+// error goes on and tableTache keeps its day filter; once space is freed the
+// same operation is saved.
+TEST_F(TaskOperationsTest, RefusedSaveLeavesNoneOfTheOperationsWritesAndTheDayFilterOn) {
+  const std::vector<int> ids{Add(kDay, 0.25, "Une", 1), Add(kDay, 0.5, "Deux", 0), Add(kDay, 0.75, "Trois", 1)};
+  const std::map<int, TaskRow> before = fixture.TasksOnDisk();
+  ombrel::test::FaultyDisk disk(fixture.Folder().toStdString());
+  const std::initializer_list<std::pair<const char*, std::function<void()>>> operations{
+      {"postpone the day", [&] { PostponeDay(store, kDay, kDay + 1); }},
+      {"purge", [&] { PurgeTasks(store, kDay, kDay, PurgeStatus::kAll); }},
+      {"paste", [&] { PasteTasks(store, {ids.begin(), ids.end()}, kDay + 2); }}};
+  for (const auto& [name, operation] : operations) {
+    disk.FailWrite(1);
+    EXPECT_THROW(operation(), engine::EngineWriteError) << name;
+    ExpectDayFilterOn();
+    std::vector<QString> texts;
+    for (const TaskRow& task : store.TasksOf(kDay)) texts.push_back(task.texte);
+    EXPECT_EQ(texts, (std::vector<QString>{"Une", "Deux", "Trois"})) << name;
+    EXPECT_TRUE(store.TasksOf(kDay + 1).empty() && store.TasksOf(kDay + 2).empty()) << name;
+    disk.Heal();
+    const std::map<int, TaskRow> after = fixture.TasksOnDisk();
+    EXPECT_EQ(after.size(), before.size()) << name;
+    for (int id : ids) {
+      EXPECT_EQ(after.at(id).quand, kDay) << name;
+      EXPECT_EQ(after.at(id).termine, before.at(id).termine) << name;
+      EXPECT_EQ(after.at(id).texte, before.at(id).texte) << name;
     }
   }
-  ExpectDayFilterOn();
-  EXPECT_EQ(fixture.TasksOnDisk().at(id).texte, "T");
+  EXPECT_EQ(PostponeDay(store, kDay, kDay + 1), 3);
+  EXPECT_EQ(IdsOn(fixture.TasksOnDisk(), kDay + 1), ids);
 }
 
 // The memory agenda answers the new lookups as the data model does.
-TEST(MemoryAgendaOperationsTest, RangeBatchUpdateAndSeriesDaysAsTheDataModel) {
+TEST(MemoryAgendaOperationsTest, RangeAndSeriesDaysAsTheDataModel) {
   MemoryAgenda memory;
   test::AgendaFixture fixture;
   CursorAgenda cursor{fixture.database};
@@ -223,10 +233,6 @@ TEST(MemoryAgendaOperationsTest, RangeBatchUpdateAndSeriesDaysAsTheDataModel) {
     ASSERT_EQ(range.size(), 3u);
     EXPECT_EQ(range[0].quand, kDay + 1);
     EXPECT_EQ(range[2].quand, kDay + 3);
-    for (TaskRow& row : range) row.termine = 1;
-    range.push_back({77, kDay, 0, QStringLiteral("disparue"), 0, -1, 0, 0});
-    EXPECT_EQ(agenda->UpdateTasks(range), 3);
-    EXPECT_EQ(agenda->TasksOf(kDay + 2).at(0).termine, 1);
   }
 }
 
