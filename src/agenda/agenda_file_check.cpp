@@ -1,6 +1,7 @@
 #include "agenda/agenda_file_check.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <initializer_list>
 
 #include "agenda/agenda_schema.h"
@@ -30,6 +31,7 @@ void ReadWholeTable(const char* tableName, std::initializer_list<const char*> fi
 }  // namespace
 
 bool IsReadableAgenda(const QString& path) {
+  if (!QFileInfo(path).isFile()) return false;  // opening a missing container would create it
   try {
     engine::TVelaDatabase database;
     database.SetDatabaseName(kCheckAlias);
