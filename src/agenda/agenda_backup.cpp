@@ -70,15 +70,7 @@ void AgendaBackup::SaveAgenda() {
                      QStringLiteral("Vous ne pouvez pas sauvegarder la base actuelle sur elle-même"));
     return;
   }
-  app::HourglassCursor hourglass;
-  m_connection.Disconnect();
-  std::exception_ptr error;
-  try {
-    SaveCopyTo(*chosen);
-  } catch (...) {
-    error = std::current_exception();
-  }
-  ReconnectThenReport(error);
+  WhileDisconnected([&] { SaveCopyTo(*chosen); });
 }
 
 void AgendaBackup::SaveCopyTo(const QString& destination) {
@@ -109,22 +101,10 @@ void AgendaBackup::RestoreAgenda() {
   if (app::ShowMessage(app::MessageKind::kWarning, kRestoreQuestion, QMessageBox::Yes | QMessageBox::No) !=
       QMessageBox::Yes)
     return;
-  app::HourglassCursor hourglass;
-  m_connection.Disconnect();
-  std::exception_ptr error;
-  try {
+  WhileDisconnected([&] {
     PutInPlace(*chosen);
     app::ShowMessage(app::MessageKind::kInformation, kRestoredMessage);
-  } catch (...) {
-    error = std::current_exception();
-  }
-  try {
-    ReconnectThenReport(error);
-  } catch (...) {
-    m_connection.Refresh();
-    throw;
-  }
-  m_connection.Refresh();
+  });
 }
 
 // The chosen file becomes the database file; the database file becomes
@@ -171,15 +151,27 @@ QString AgendaBackup::CopyBeside(const QString& source, const QString& destinati
   return temporary;
 }
 
-// Reopens the database, then lets the error of the copy go on. When the
-// reopening fails too, the copy's error is shown first.
-void AgendaBackup::ReconnectThenReport(std::exception_ptr error) {
+// Runs work with the database closed and the alarm timer stopped, then
+// reopens the database and refreshes the window, and only then lets an
+// error of work go on. When the reopening fails too, work's error is shown
+// first.
+void AgendaBackup::WhileDisconnected(const std::function<void()>& work) {
+  app::HourglassCursor hourglass;
+  m_connection.Disconnect();
+  std::exception_ptr error;
+  try {
+    work();
+  } catch (...) {
+    error = std::current_exception();
+  }
   try {
     m_connection.Reconnect();
   } catch (...) {
     if (error) app::ShowException(error);
+    m_connection.Refresh();
     throw;
   }
+  m_connection.Refresh();
   if (error) std::rethrow_exception(error);
 }
 

@@ -28,9 +28,9 @@ class AgendaConnection {
 };
 
 // "Sauvegarder l'agenda..." and "Restaurer un agenda...". Both hold the
-// database closed, with the alarm timer stopped, while they copy, and
-// reopen it through the bootstrap also after an error, which is then
-// reported (it leaves the call once the database is open again).
+// database closed, with the alarm timer stopped, while they copy, then
+// reopen it through the bootstrap and refresh the window, also after an
+// error, which leaves the call only once the database is open again.
 class AgendaBackup {
  public:
   // Copies source to destination byte for byte (CopyAgendaFile); the
@@ -68,7 +68,7 @@ class AgendaBackup {
   QString CopyBeside(const QString& source, const QString& destination);
   void SaveCopyTo(const QString& destination);
   void PutInPlace(const QString& chosen);
-  void ReconnectThenReport(std::exception_ptr error);
+  void WhileDisconnected(const std::function<void()>& work);
 
   AgendaConnection& m_connection;
   app::FileDialogs& m_dialogs;

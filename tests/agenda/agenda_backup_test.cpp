@@ -15,50 +15,20 @@
 #include "app/scripted_file_dialogs.h"
 #include "platform/qt/folders.h"
 #include "support/message_log.h"
+#include "support/qt_files.h"
 #include "support/qt_print_to.h"
 
 namespace ombrel::agenda {
 namespace {
 
-QByteArray Slurp(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using ombrel::test::Slurp;
+using ombrel::test::Spit;
 
-void Spit(const QString& path, const QByteArray& content) {
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(content);
-}
+const app::DateValue kDay = app::EncodeDate(2015, 1, 1);  // a day with a row: no upgrade at opening
 
-// A Jours.edb at path with the day 2015-01-01 (no upgrade at opening) and
-// one task of that text on 2010-02-01.
+// A Jours.edb at path with one task of that text.
 void MakeAgenda(const QString& path, const std::string& task) {
-  test::AgendaFixture::CreateEmptyDatabase(path.toStdString());
-  engine::TVelaDatabase database;
-  database.SetDatabaseName("MAKER");
-  database.SetDatabaseFileName(path.toStdString());
-  database.Open();
-  engine::TVelaTable jour;
-  jour.SetDatabaseName("MAKER");
-  jour.SetTableName("JOUR");
-  jour.Open();
-  jour.Append();
-  jour.FieldByName("quand").SetAsDateTime(app::EncodeDate(2015, 1, 1));
-  jour.FieldByName("ferie").SetAsInteger(1);
-  jour.Post();
-  jour.Close();
-  engine::TVelaTable tache;
-  tache.SetDatabaseName("MAKER");
-  tache.SetTableName("TACHE");
-  tache.Open();
-  tache.Append();
-  tache.FieldByName("quand").SetAsDateTime(app::EncodeDate(2010, 2, 1));
-  tache.FieldByName("texte").SetAsString(task);
-  tache.FieldByName("alarme").SetAsInteger(-1);
-  tache.Post();
-  tache.Close();
-  database.Close();
+  test::AgendaFixture::CreateDatabaseWithDay(path, kDay, "", {task});
 }
 
 // The main window's part, realised with the real bootstrap; it notes the
@@ -87,20 +57,19 @@ class BootstrapConnection : public AgendaConnection {
   const platform::Folders& m_folders;
 };
 
-class AgendaBackupTest : public ::testing::Test {
+class AgendaBackupTest : public ::testing::Test, protected test::DataFolderFixture {
  protected:
   AgendaBackupTest() {
-    QDir().mkpath(dataFolder);
     QDir().mkpath(folders.Documents());
     MakeAgenda(databasePath, "actuelle");
     connection.Reconnect();
     connection.calls.clear();
   }
 
-  // The texts of the tasks of 2010-02-01 as the window reads them.
+  // The texts of the tasks of kDay as the window reads them.
   QStringList Tasks() {
     QStringList texts;
-    for (const TaskRow& task : reader.TasksOf(app::EncodeDate(2010, 2, 1))) texts << task.texte;
+    for (const TaskRow& task : reader.TasksOf(kDay)) texts << task.texte;
     return texts;
   }
 
@@ -111,15 +80,7 @@ class AgendaBackupTest : public ::testing::Test {
     backup.RestoreAgenda();
   }
 
-  ombrel::test::MessageLog messages;
-  ombrel::test::TempDir root;
-  QString rootPath = QString::fromStdString(root.path().string());
-  platform::FixedFolders folders{rootPath};
-  QString dataFolder = rootPath + "/Documents/Calendrier Ombrel/";
-  QString databasePath = dataFolder + "Jours.edb";
   QString backupPath = dataFolder + "Jours.BAK";
-  AgendaDatabase database;
-  CursorAgenda reader{database};
   BootstrapConnection connection{database, dataFolder, folders};
   app::ScriptedFileDialogs dialogs;
   AgendaBackup backup{connection, dialogs, folders};
@@ -134,7 +95,7 @@ TEST_F(AgendaBackupTest, SavingCopiesTheClosedDatabaseThenReopensIt) {
   EXPECT_EQ(dialogs.requests()[0].title, "Sauvegarder une copie sous ...");
   EXPECT_EQ(dialogs.requests()[0].defaultSuffix, "edb");
   EXPECT_EQ(dialogs.requests()[0].folder, folders.Documents());
-  EXPECT_EQ(connection.calls, (QStringList{"disconnect", "reconnect"}));
+  EXPECT_EQ(connection.calls, (QStringList{"disconnect", "reconnect", "refresh"}));
   EXPECT_EQ(Slurp(copy), Slurp(databasePath)) << "replaced without a question";
   EXPECT_TRUE(IsReadableAgenda(copy));
   EXPECT_EQ(Tasks(), QStringList{"actuelle"});
@@ -150,7 +111,7 @@ TEST_F(AgendaBackupTest, ACopyErrorIsReportedOnceTheDatabaseIsOpenAgain) {
   } catch (const app::AgendaError& error) {
     EXPECT_EQ(error.message(), "Erreur à la création de " + copy);
   }
-  EXPECT_EQ(connection.calls, (QStringList{"disconnect", "reconnect"}));
+  EXPECT_EQ(connection.calls, (QStringList{"disconnect", "reconnect", "refresh"}));
   EXPECT_TRUE(database.TablesOpen());
 }
 

@@ -12,6 +12,7 @@
 #include "app/scripted_file_dialogs.h"
 #include "platform/qt/folders.h"
 #include "support/qt_print_to.h"
+#include "support/qt_files.h"
 #include "support/temp_dir.h"
 
 namespace ombrel::agenda {
@@ -21,10 +22,7 @@ constexpr app::ColourValue kLegend3 = 0x00FF0000;
 
 app::DateValue Time(int hours, int minutes) { return (hours * 60 + minutes) / 1440.0; }
 
-QByteArray Slurp(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using ombrel::test::Slurp;
 
 class TaskExportsTest : public ::testing::Test {
  protected:

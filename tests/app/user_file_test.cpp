@@ -7,15 +7,13 @@
 #include <QIODevice>
 
 #include "app/agenda_error.h"
+#include "support/qt_files.h"
 #include "support/temp_dir.h"
 
 namespace ombrel::app {
 namespace {
 
-QByteArray Slurp(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using ombrel::test::Slurp;
 
 TEST(WriteUserFileTest, ReplacesTheFileOnlyOnceTheNewOneIsWhole) {
   ombrel::test::TempDir folder;

@@ -11,15 +11,13 @@
 #include "pdf_tools.h"
 #include "platform/qt/folders.h"
 #include "support/qt_print_to.h"
+#include "support/qt_files.h"
 #include "support/temp_dir.h"
 
 namespace ombrel::mainwindow {
 namespace {
 
-QByteArray Slurp(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using ombrel::test::Slurp;
 
 // The window as printing sees it; notes every call.
 class CaptureWindowDouble : public TCaptureWindow {
