@@ -13,6 +13,9 @@ class Sound;
 
 namespace ombrel::app {
 
+class FileDialogs;
+class Printers;
+
 // The process-wide objects the agenda shares: fixed once at start-up, and
 // replaceable by tests.
 
@@ -38,5 +41,13 @@ void SetAlarmSound(std::unique_ptr<platform::Sound> sound);
 // The full path of the running program (the application's file path unless set).
 QString ProgramPath();
 void SetProgramPath(const QString& path);
+
+// The file dialogs of the commands: Qt's unless replaced.
+FileDialogs& UserFileDialogs();
+void SetUserFileDialogs(std::unique_ptr<FileDialogs> dialogs);
+
+// The printers: the system's (CUPS) unless replaced.
+Printers& UserPrinters();
+void SetUserPrinters(std::unique_ptr<Printers> printers);
 
 }  // namespace ombrel::app

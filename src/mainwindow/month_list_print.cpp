@@ -4,13 +4,13 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 #include "agenda/month_task_lists.h"
 #include "app/agenda_error.h"
 #include "app/date_format.h"
 #include "app/hourglass_cursor.h"
 #include "app/message_box.h"
+#include "app/printers.h"
 #include "app/user_file.h"
 #include "mainwindow/mini_html.h"
 #include "platform/qt/folders.h"
@@ -27,13 +27,7 @@ const QString kNoPrinterQuestion = QStringLiteral(
 
 }  // namespace
 
-std::unique_ptr<QPrinter> TSystemPrinters::DefaultPrinter() {
-  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-  if (info.isNull()) return nullptr;
-  return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-}
-
-TMonthListPrint::TMonthListPrint(agenda::AgendaReader& agenda, TPrinters& printers, const platform::Folders& folders)
+TMonthListPrint::TMonthListPrint(agenda::AgendaReader& agenda, app::Printers& printers, const platform::Folders& folders)
     : m_agenda(agenda), m_printers(printers), m_folders(folders) {}
 
 QString TMonthListPrint::PdfPath(app::DateValue selectedDate) const {

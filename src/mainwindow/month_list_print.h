@@ -2,36 +2,22 @@
 
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 #include "app/date_helpers.h"
 
 class QPagedPaintDevice;
-class QPrinter;
 
 namespace ombrel::agenda {
 class AgendaReader;
+}
+namespace ombrel::app {
+class Printers;
 }
 namespace ombrel::platform {
 class Folders;
 }
 
 namespace ombrel::mainwindow {
-
-// The printers of the system. Tests replace it, so that no test prints.
-class TPrinters {
- public:
-  virtual ~TPrinters() = default;
-
-  // A printer set to the user's default printer (through CUPS); nullptr
-  // when no printer is installed.
-  virtual std::unique_ptr<QPrinter> DefaultPrinter() = 0;
-};
-
-class TSystemPrinters : public TPrinters {
- public:
-  std::unique_ptr<QPrinter> DefaultPrinter() override;
-};
 
 // "Liste des tâches du mois": the rows of MonthPrintRows printed, one row
 // under the other in a font of 11 points, to the default printer. Without
@@ -41,7 +27,7 @@ class TSystemPrinters : public TPrinters {
 class TMonthListPrint {
  public:
   // Every reference must outlive the object.
-  TMonthListPrint(agenda::AgendaReader& agenda, TPrinters& printers, const platform::Folders& folders);
+  TMonthListPrint(agenda::AgendaReader& agenda, app::Printers& printers, const platform::Folders& folders);
 
   void PrintMonthTasks(app::DateValue selectedDate);
 
@@ -52,7 +38,7 @@ class TMonthListPrint {
   void WritePdfInstead(const QStringList& rows, app::DateValue selectedDate);
 
   agenda::AgendaReader& m_agenda;
-  TPrinters& m_printers;
+  app::Printers& m_printers;
   const platform::Folders& m_folders;
 };
 

@@ -6,6 +6,7 @@
 #include <QPrinter>
 
 #include "agenda/memory_agenda.h"
+#include "app/printers.h"
 #include "pdf_tools.h"
 #include "platform/qt/folders.h"
 #include "support/message_log.h"
@@ -16,7 +17,7 @@ namespace ombrel::mainwindow {
 namespace {
 
 // A "printer" that writes a PDF file, or no printer at all.
-class PrintersDouble : public TPrinters {
+class PrintersDouble : public app::Printers {
  public:
   std::unique_ptr<QPrinter> DefaultPrinter() override {
     if (output.isEmpty()) return nullptr;
