@@ -19,7 +19,9 @@ class AgendaDatabase;
 // tableTacheAlarme moves and no day costs a walk of the whole table; the
 // alarm tasks are today's rows that the alarm filter passes. Writes go
 // through tableTache (appends) and tableTacheAlarmeBis (changes by id, the
-// unfiltered cursor); the other cursors see them at their next Refresh.
+// unfiltered cursor); the other cursors see them at their next Refresh. Days
+// are written through tableJour, DATES.TXT being read from the process's
+// data folder.
 // Every write reaches the file before the call returns: the table storage
 // would otherwise keep a lone change in memory until the next one, and a
 // task typed by the user would be lost if the program were killed.
@@ -37,12 +39,15 @@ class CursorAgenda : public AgendaStore {
   bool ClearTask(int id) override;
   std::vector<TaskRow> TasksOfSeriesFrom(int progId, app::DateValue day) override;
   std::vector<TaskRow> AlarmTasks(app::DateValue today) override;
+  void UpdateDays(const std::vector<DayUpdate>& updates) override;
+  bool ImportDays(app::DateValue first, app::DateValue last) override;
+  void ClearDays(app::DateValue first, app::DateValue last) override;
 
  private:
   // tableTacheAlarmeBis on the row of that id, or false.
   bool LocateTask(int id);
-  // Writes TACHE's pending changes to the database file.
-  void FlushTache();
+  // Writes the pending changes of the cursor's table to the database file.
+  static void Flush(engine::TVelaTable& table);
   // TACHE's table storage while tableTache is open, else nullptr.
   engine::TVelaDataManager* OpenTacheStorage();
 

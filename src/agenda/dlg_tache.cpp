@@ -22,6 +22,7 @@
 #include "app/clock.h"
 #include "app/colour_value.h"
 #include "app/date_format.h"
+#include "app/dialog_keys.h"
 #include "app/legend.h"
 #include "app/message_box.h"
 #include "app/process_state.h"
@@ -348,17 +349,8 @@ void TFDlgTache::changeEvent(QEvent* event) {
 }
 
 void TFDlgTache::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      done(kOk);
-      return;
-    case Qt::Key_Escape:
-      done(kCancel);
-      return;
-    default:
-      QDialog::keyPressEvent(event);
-  }
+  static_assert(int{kOk} == int{QDialog::Accepted} && int{kCancel} == int{QDialog::Rejected});
+  if (!app::CloseOnEnterOrEscape(*this, *event)) QDialog::keyPressEvent(event);
 }
 
 void TFDlgTache::done(int result) {

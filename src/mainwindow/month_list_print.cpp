@@ -10,9 +10,9 @@
 #include "app/date_format.h"
 #include "app/hourglass_cursor.h"
 #include "app/message_box.h"
+#include "app/mini_html.h"
 #include "app/printers.h"
 #include "app/user_file.h"
-#include "mainwindow/mini_html.h"
 #include "platform/qt/folders.h"
 
 namespace ombrel::mainwindow {
@@ -79,15 +79,15 @@ void PaintMonthList(QPagedPaintDevice& device, const QStringList& rows) {
   // printer's resolution and scaled a second time.
   QFont font(QStringLiteral("Tahoma"));
   font.setPixelSize(qRound(kPrintFontSize * kLayoutDpi / 72));
-  const int emptyRowHeight = WrappedMiniHtmlHeight(QStringLiteral(" "), font, pageWidth);
+  const int emptyRowHeight = app::WrappedMiniHtmlHeight(QStringLiteral(" "), font, pageWidth);
   int y = 0;
   for (const QString& row : rows) {
-    const int height = row.isEmpty() ? emptyRowHeight : WrappedMiniHtmlHeight(row, font, pageWidth);
+    const int height = row.isEmpty() ? emptyRowHeight : app::WrappedMiniHtmlHeight(row, font, pageWidth);
     if (y > 0 && y + height > pageHeight) {
       device.newPage();
       y = 0;
     }
-    DrawWrappedMiniHtml(painter, QRect(0, y, pageWidth, height), row, font, Qt::black);
+    app::DrawWrappedMiniHtml(painter, QRect(0, y, pageWidth, height), row, font, Qt::black);
     y += height;
   }
   painter.end();

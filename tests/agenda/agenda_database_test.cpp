@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <filesystem>
 #include <random>
 #include <stdexcept>
 
@@ -272,21 +271,10 @@ TEST_F(AgendaDatabaseTest, TaskWrittenByTheCursorAgendaIsInTheFileAtOnce) {
   TaskRow changed = *reader.TaskById(id);
   changed.texte = "modifiée";
   reader.UpdateTask(changed);
-  // A copy of the file as it is on disk now, as after a crash of the program.
-  const std::string copy = fixture.Folder().toStdString() + "Copie.edb";
-  std::filesystem::copy_file(fixture.DatabasePath().toStdString(), copy);
-  engine::TVelaDatabase other;
-  other.SetDatabaseName("COPY");
-  other.SetDatabaseFileName(copy);
-  other.Open();
-  TVelaTable table;
-  table.SetDatabaseName("COPY");
-  table.SetTableName("TACHE");
-  table.Open();
-  ASSERT_TRUE(table.Locate("id", {engine::TVariant{static_cast<int32_t>(id)}}, 0));
-  EXPECT_EQ(FromStoredText(table.FieldByName("texte").AsString()), "modifiée");
-  table.Close();
-  other.Close();
+  fixture.ReadCopy("TACHE", [&](TVelaTable& table) {
+    ASSERT_TRUE(table.Locate("id", {engine::TVariant{static_cast<int32_t>(id)}}, 0));
+    EXPECT_EQ(FromStoredText(table.FieldByName("texte").AsString()), "modifiée");
+  });
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "agenda/dlg_feries.h"
 #include "agenda/dlg_tache.h"
 #include "agenda/memory_agenda.h"
 #include "app/clock.h"
@@ -226,6 +227,32 @@ TEST_F(CalendTest, ShownWindowFillsTheGridAndTheDayPanelOfToday) {
   window.Reduire();
   ASSERT_TRUE(WaitFor([&] { return window.isHidden(); }));
   EXPECT_EQ(window.trayIcon()->toolTip(), "Ombrel Agenda\n\rjeudi 25 janvier 2024\n\r3 tâches");
+}
+
+TEST_F(CalendTest, HolidaysDialogIsFollowedByTheGridAndTheDayPanel) {
+  auto agenda = std::make_unique<agenda::MemoryAgenda>();
+  agenda::MemoryAgenda* store = agenda.get();
+  const app::DateValue today = app::Clock::TodayValue();
+  store->SetDay(today, {QStringLiteral("Avant"), 0});
+  TFCalend window(std::move(agenda));
+  window.show();
+  QApplication::processEvents();  // the window's own activation refills first
+  bool opened = false;
+  QTimer::singleShot(0, &window, [&] {
+    auto* dialog = qobject_cast<agenda::TFDlgFeries*>(QApplication::activeModalWidget());
+    opened = dialog != nullptr;
+    store->UpdateDays({{today, {QStringLiteral("Après"), 1}}});  // as an edit in the dialog would
+    if (dialog != nullptr) dialog->btnFermer()->click();
+  });
+  window.FeriesEtVacances();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(window.dayPanel()->labelJourEphem()->text(), "Après");
+  bool shownInGrid = false;
+  for (int row = 2; row < 8; ++row)
+    for (int column = 0; column < 7; ++column)
+      shownInGrid |= window.grid()->CellTag(column, row) == app::DayOf(today) &&
+                     window.grid()->CellText(column, row).contains(QStringLiteral("Après"));
+  EXPECT_TRUE(shownInGrid);
 }
 
 TEST_F(CalendTest, GridClicksAndCalendarMonthsMoveTheSelectedDate) {

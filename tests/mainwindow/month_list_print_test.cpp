@@ -56,6 +56,7 @@ TEST_F(MonthListPrintTest, TheListGoesToTheDefaultPrinterOverAsManyPagesAsItNeed
   for (const char* expected : {"MOIS DE FÉVRIER 2010", "LUNDI 1", "09:30 Réunion", "DIMANCHE 14", "Ligne 79"}) {
     EXPECT_TRUE(text.contains(expected)) << expected << " not in\n" << text.toStdString();
   }
+  EXPECT_FALSE(text.contains("<")) << "the markup is drawn, not shown";
   EXPECT_TRUE(test::PdfInfo(printers.output).contains("Pages:           2\n"));
 }
 
