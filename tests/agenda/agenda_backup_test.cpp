@@ -42,14 +42,18 @@ class BootstrapConnection : public AgendaConnection {
   void Disconnect() override {
     calls << "disconnect";
     m_database.Close();
+    closedBytes = Slurp(databaseFilePath());
   }
   void Reconnect() override {
     calls << "reconnect";
+    reopenedBytes = Slurp(databaseFilePath());
     DatabaseBootstrap(m_database, m_dataFolder, m_folders).Run();
   }
   void Refresh() override { calls << "refresh"; }
 
   QStringList calls;
+  QByteArray closedBytes;    // the database file once closed (opening it may write to it)
+  QByteArray reopenedBytes;  // the database file just before it is opened again
 
  private:
   AgendaDatabase& m_database;
@@ -96,7 +100,7 @@ TEST_F(AgendaBackupTest, SavingCopiesTheClosedDatabaseThenReopensIt) {
   EXPECT_EQ(dialogs.requests()[0].defaultSuffix, "edb");
   EXPECT_EQ(dialogs.requests()[0].folder, folders.Documents());
   EXPECT_EQ(connection.calls, (QStringList{"disconnect", "reconnect", "refresh"}));
-  EXPECT_EQ(Slurp(copy), Slurp(databasePath)) << "replaced without a question";
+  EXPECT_EQ(Slurp(copy), connection.closedBytes) << "replaced without a question";
   EXPECT_TRUE(IsReadableAgenda(copy));
   EXPECT_EQ(Tasks(), QStringList{"actuelle"});
   EXPECT_EQ(QDir(folders.Documents()).entryList(QDir::Files | QDir::Hidden), QStringList{"copie.edb"});
@@ -129,8 +133,9 @@ TEST_F(AgendaBackupTest, SavingOntoTheDatabaseFileItselfIsRefused) {
 TEST_F(AgendaBackupTest, RestoringAnEarlierCopyBringsItsTasksBackAndKeepsTheReplacedFileAsBak) {
   const QString earlier = folders.Documents() + "/ancienne.edb";
   MakeAgenda(earlier, "ancienne");
-  const QByteArray replaced = Slurp(databasePath);
   Restore(earlier);
+  const QByteArray replaced = connection.closedBytes;
+  EXPECT_EQ(connection.reopenedBytes, Slurp(earlier));
   EXPECT_EQ(dialogs.requests()[0].title, "Restaurer le fichier ...");
   EXPECT_EQ(dialogs.requests()[0].kind, app::FileDialogRequest::Kind::kOpen);
   EXPECT_EQ(messages.Lines(),
@@ -141,7 +146,6 @@ TEST_F(AgendaBackupTest, RestoringAnEarlierCopyBringsItsTasksBackAndKeepsTheRepl
   EXPECT_EQ(connection.calls, (QStringList{"disconnect", "reconnect", "refresh"}));
   EXPECT_EQ(Tasks(), QStringList{"ancienne"});
   EXPECT_EQ(Slurp(backupPath), replaced);
-  EXPECT_EQ(Slurp(databasePath), Slurp(earlier));
   EXPECT_EQ(DataFiles(), (QStringList{"Jours.BAK", "Jours.edb"}));
 }
 
@@ -152,12 +156,11 @@ TEST_F(AgendaBackupTest, AnEarlierBakIsKeptUnderADatedName) {
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     file.setFileTime(QDateTime(QDate(2024, 1, 25), QTime(9, 59, 30)), QFileDevice::FileModificationTime);
   }
-  const QByteArray replaced = Slurp(databasePath);
   const QString earlier = folders.Documents() + "/ancienne.edb";
   MakeAgenda(earlier, "ancienne");
   Restore(earlier);
   EXPECT_EQ(Slurp(dataFolder + "Jours 2024-01-25 09-59-30.BAK"), "the first backup");
-  EXPECT_EQ(Slurp(backupPath), replaced);
+  EXPECT_EQ(Slurp(backupPath), connection.closedBytes);
   EXPECT_EQ(Tasks(), QStringList{"ancienne"});
 
   // A second restore keeps all three.
@@ -220,7 +223,6 @@ TEST_F(AgendaBackupTest, AFileThatIsNoAgendaIsRefusedBeforeAnythingChanges) {
 TEST_F(AgendaBackupTest, ACopyThatFailsHalfWayLeavesThePreviousAgendaOpenable) {
   const QString earlier = folders.Documents() + "/ancienne.edb";
   MakeAgenda(earlier, "ancienne");
-  const QByteArray before = Slurp(databasePath);
   backup.copy = [](const QString& source, const QString& destination, const QString& shown) {
     Spit(destination, Slurp(source).left(5000));
     throw app::AgendaError("Erreur à l'écriture de " + shown);
@@ -232,7 +234,7 @@ TEST_F(AgendaBackupTest, ACopyThatFailsHalfWayLeavesThePreviousAgendaOpenable) {
     EXPECT_EQ(error.message(), "Erreur à l'écriture de " + databasePath);
   }
   EXPECT_EQ(connection.calls, (QStringList{"disconnect", "reconnect", "refresh"}));
-  EXPECT_EQ(Slurp(databasePath), before);
+  EXPECT_EQ(connection.reopenedBytes, connection.closedBytes);
   EXPECT_EQ(Tasks(), QStringList{"actuelle"});
   EXPECT_EQ(DataFiles(), QStringList{"Jours.edb"}) << "no temporary copy and no Jours.BAK are left";
 }
@@ -241,14 +243,13 @@ TEST_F(AgendaBackupTest, ACopyThatCannotBePutInPlaceGivesThePreviousFilesTheirNa
   Spit(backupPath, "the first backup");
   const QString earlier = folders.Documents() + "/ancienne.edb";
   MakeAgenda(earlier, "ancienne");
-  const QByteArray before = Slurp(databasePath);
   const AgendaBackup::Rename realRename = backup.rename;
   backup.rename = [&](const QString& from, const QString& to) {
     return to == databasePath && from != backupPath ? false : realRename(from, to);
   };
   EXPECT_THROW(Restore(earlier), app::AgendaError);
-  EXPECT_EQ(Slurp(databasePath), before);
   EXPECT_EQ(Slurp(backupPath), "the first backup");
+  EXPECT_EQ(connection.reopenedBytes, connection.closedBytes);
   EXPECT_EQ(DataFiles(), (QStringList{"Jours.BAK", "Jours.edb"}));
   EXPECT_EQ(Tasks(), QStringList{"actuelle"});
 }
