@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-wine fonts-liberation2 fontconfig
-  xvfb xauth x11-utils imagemagick calendar xdotool poppler-utils
+  xvfb xauth x11-utils imagemagick calendar xdotool openbox poppler-utils
 )
 
 missing=()

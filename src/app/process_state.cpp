@@ -6,6 +6,7 @@
 #include "app/printers.h"
 #include "platform/autostart.h"
 #include "platform/file_registry.h"
+#include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_sound.h"
 
 namespace ombrel::app {
@@ -17,6 +18,7 @@ struct ProcessState {
   std::unique_ptr<platform::Registry> registry;
   std::unique_ptr<platform::Autostart> autostart;
   std::unique_ptr<platform::Sound> sound;
+  std::unique_ptr<platform::Shell> shell;
   QString programPath;
   std::unique_ptr<FileDialogs> fileDialogs;
   std::unique_ptr<Printers> printers;
@@ -69,6 +71,16 @@ platform::Sound& AlarmSound() {
 
 void SetAlarmSound(std::unique_ptr<platform::Sound> sound) {
   State().sound = std::move(sound);
+}
+
+platform::Shell& UserShell() {
+  auto& shell = State().shell;
+  if (!shell) shell = std::make_unique<platform::QtShell>();
+  return *shell;
+}
+
+void SetUserShell(std::unique_ptr<platform::Shell> shell) {
+  State().shell = std::move(shell);
 }
 
 QString ProgramPath() {
