@@ -45,8 +45,9 @@ void TCalendarPrint::ExportCalendarImage() {
 
 void SaveCalendarPicture(const QImage& picture, const QString& path) {
   const bool bitmap = QFileInfo(path).suffix().toUpper() == QStringLiteral("BMP");
-  const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-  app::WriteUserFile(path, [&](QIODevice& device) { return rgb.save(&device, bitmap ? "BMP" : "JPG"); });
+  // Without an alpha channel the bitmap writer writes 24 bits per pixel.
+  const QImage opaque = picture.hasAlphaChannel() ? picture.convertToFormat(QImage::Format_RGB32) : picture;
+  app::WriteUserFile(path, [&](QIODevice& device) { return opaque.save(&device, bitmap ? "BMP" : "JPG"); });
 }
 
 }  // namespace ombrel::mainwindow
