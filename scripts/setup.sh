@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-wine fonts-liberation2 fontconfig
   libglib2.0-dev gsettings-desktop-schemas dbus-daemon
-  xvfb xauth x11-utils imagemagick calendar xdotool openbox
+  xvfb xauth x11-utils imagemagick calendar xdotool openbox poppler-utils
 )
 
 missing=()

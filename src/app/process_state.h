@@ -15,6 +15,9 @@ class Sound;
 
 namespace ombrel::app {
 
+class FileDialogs;
+class Printers;
+
 // The process-wide objects the agenda shares: fixed once at start-up, and
 // replaceable by tests.
 
@@ -50,5 +53,13 @@ void SetUserShell(std::unique_ptr<platform::Shell> shell);
 // The full path of the running program (the application's file path unless set).
 QString ProgramPath();
 void SetProgramPath(const QString& path);
+
+// The file dialogs of the commands: Qt's unless replaced.
+FileDialogs& UserFileDialogs();
+void SetUserFileDialogs(std::unique_ptr<FileDialogs> dialogs);
+
+// The printers: the system's (CUPS) unless replaced.
+Printers& UserPrinters();
+void SetUserPrinters(std::unique_ptr<Printers> printers);
 
 }  // namespace ombrel::app

@@ -284,6 +284,21 @@ void TFCalend::CloseDatabase() {
   if (m_databaseSteps.close) m_databaseSteps.close();
 }
 
+void TFCalend::DisconnectDatabase() {
+  m_timerAlarme->stop();
+  CloseDatabase();
+}
+
+void TFCalend::ReconnectDatabase() {
+  try {
+    if (m_databaseSteps.bootstrap) m_databaseSteps.bootstrap();
+  } catch (...) {
+    m_timerAlarme->start();
+    throw;
+  }
+  m_timerAlarme->start();
+}
+
 }  // namespace ombrel::mainwindow
 
 namespace ombrel::mainwindow {

@@ -14,6 +14,7 @@
 #include "mainwindow/command_dispatcher.h"
 #include "mainwindow/command_menus.h"
 #include "mainwindow/day_panel.h"
+#include "mainwindow/export_commands.h"
 #include "mainwindow/holidays_commands.h"
 #include "mainwindow/left_panel.h"
 #include "mainwindow/planning_grid.h"
@@ -32,6 +33,7 @@ void TFCalend::InstallCommands() {
   AddCommandGroup<TWindowCommands>();
   AddCommandGroup<TApplicationCommands>();
   AddCommandGroup<THolidaysCommands>();
+  AddCommandGroup<TExportCommands>();
   BindControls();
 }
 
