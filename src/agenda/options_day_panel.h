@@ -1,0 +1,38 @@
+#pragma once
+
+#include "agenda/options_section.h"
+
+namespace ombrel::agenda {
+
+class TColourSwatch;
+class TSizeList;
+
+// "Panneau "journée"": the left panel's colours ("Liste couleur A" to "D"),
+// the task list's colours and font size. Every change is previewed.
+class TDayPanelSection : public TOptionsSection {
+  Q_OBJECT
+
+ public:
+  static constexpr int kTag = 170;
+
+  explicit TDayPanelSection(OptionsContext& context, QWidget* parent = nullptr);
+
+  void Fill() override;
+  void Apply(bool withStartupItems) override;
+  // The seven colours of the original theme; the size stays.
+  void Reset() override;
+
+ private:
+  TColourSwatch* Swatch(const QString& name, const QString& caption);
+
+  TColourSwatch* m_csListeCoulA = nullptr;
+  TColourSwatch* m_csListeCoulB = nullptr;
+  TColourSwatch* m_csListeCoulC = nullptr;
+  TColourSwatch* m_csListeCoulD = nullptr;
+  TColourSwatch* m_csListeCoulTexte = nullptr;
+  TColourSwatch* m_csListeCoulFerie = nullptr;
+  TColourSwatch* m_csListeCoulFond = nullptr;
+  TSizeList* m_cbListeSize = nullptr;
+};
+
+}  // namespace ombrel::agenda
