@@ -20,7 +20,8 @@
 namespace ombrel::agenda {
 
 const QString TFDlgOptions::kHeaderText = QStringLiteral(
-    "Définissez ici le comportement, les images, les couleurs et les sons de votre agenda !\r\nCliquez sur les "
+    "Définissez ici le comportement, les images, les couleurs et les sons de votre agenda !\r\nCliquez sur "
+    "les "
     "\"+\" pour accéder aux rubriques, et sur \"valeurs par défaut\" pour revenir à la configuration "
     "d'origine.");
 

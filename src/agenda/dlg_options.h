@@ -34,7 +34,7 @@ class TFDlgOptions : public QDialog {
 
  public:
   static const QString kHeaderText;
-  static constexpr int kWidth = 640;
+  static constexpr int kWidth = 680;
   static constexpr int kHeight = 560;
 
   // host and pickers must outlive the dialog.

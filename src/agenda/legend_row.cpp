@@ -13,18 +13,20 @@ namespace ombrel::agenda {
 
 const QString TLegendRow::kSoundFilter = QStringLiteral("Fichiers son (*.wav)");
 
-TLegendRow::TLegendRow(PickerDialogs& pickers, int number, app::ColourValue colour, QGridLayout& grid, int row,
-                       QObject* parent)
+TLegendRow::TLegendRow(PickerDialogs& pickers, int number, app::ColourValue colour, QGridLayout& grid,
+                       int row, QObject* parent)
     : QObject(parent) {
   const QString n = QString::number(number);
   m_swatch = new QFrame;
   m_swatch->setObjectName(QStringLiteral("shLegende") + n);
   m_swatch->setFixedSize(18, 18);
-  m_swatch->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: 1px solid #808080; border-radius: 3px; }")
-                              .arg(app::ToQColor(colour).name()));
+  m_swatch->setStyleSheet(
+      QStringLiteral("QFrame { background-color: %1; border: 1px solid #808080; border-radius: 3px; }")
+          .arg(app::ToQColor(colour).name()));
   m_label = new QLineEdit;
   m_label->setObjectName(QStringLiteral("edLegendeLib") + n);
-  m_sound = new TFileNameEdit(pickers, TFileNameEdit::Kind::kFile, QStringLiteral("edLegendeSon") + n, kSoundFilter);
+  m_sound = new TFileNameEdit(pickers, TFileNameEdit::Kind::kFile, QStringLiteral("edLegendeSon") + n,
+                              kSoundFilter);
   m_play = new QToolButton;
   m_play->setObjectName(QStringLiteral("btnPlay") + n);
   m_play->setArrowType(Qt::RightArrow);

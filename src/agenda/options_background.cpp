@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -55,61 +56,37 @@ const QString TBackgroundSection::kImageFilter = QStringLiteral("Fichiers images
 
 TBackgroundSection::TBackgroundSection(OptionsContext& context, QWidget* parent)
     : TOptionsSection(context, QStringLiteral("panImage"), QStringLiteral("Image de fond"), kTag, parent) {
-  auto* layout = new QHBoxLayout(body());
-  layout->setContentsMargins(4, 4, 4, 0);
-  layout->addWidget(BuildSourceColumn(), 0, Qt::AlignTop);
-  layout->addWidget(BuildFolderColumn(), 1, Qt::AlignTop);
+  BuildControls();
+  PlaceControls();
 
   connect(m_sources, &QButtonGroup::buttonClicked, this, &TBackgroundSection::OnImageRadio);
   connect(m_fnImage, &TFileNameEdit::chosen, this, &TBackgroundSection::OnFileChosen);
   connect(m_fnImageDossier, &TFileNameEdit::chosen, this, &TBackgroundSection::OnFolderChanged);
   connect(m_btnImageInit, &QPushButton::clicked, this, &TBackgroundSection::OnFolderChanged);
   connect(m_btnImageSuivante, &QToolButton::clicked, this, &TBackgroundSection::OnNextImage);
-  connect(m_rbImageSelAlpha, &QRadioButton::clicked, this, [this] { this->context().settings.modeSelectionImage = 0; });
-  connect(m_rbImageSelRandom, &QRadioButton::clicked, this, [this] { this->context().settings.modeSelectionImage = 1; });
+  connect(m_rbImageSelAlpha, &QRadioButton::clicked, this,
+          [this] { this->context().settings.modeSelectionImage = 0; });
+  connect(m_rbImageSelRandom, &QRadioButton::clicked, this,
+          [this] { this->context().settings.modeSelectionImage = 1; });
   connect(m_csImageFond, &TColourSwatch::chosen, this, &TBackgroundSection::OnColourChosen);
 }
 
-QWidget* TBackgroundSection::BuildSourceColumn() {
+void TBackgroundSection::BuildControls() {
   m_rbImageAucune = NamedRadioButton(QStringLiteral("rbImageAucune"), QStringLiteral("Aucune image"),
                                      QStringLiteral("Le fond du calendrier sera de couleur unie"));
-  m_rbImageBureau = NamedRadioButton(QStringLiteral("rbImageBureau"), QStringLiteral("Image du bureau"), kFixedHint);
-  m_rbImageFichier = NamedRadioButton(QStringLiteral("rbImageFichier"), QStringLiteral("Fichier image"), kFixedHint);
+  m_rbImageBureau =
+      NamedRadioButton(QStringLiteral("rbImageBureau"), QStringLiteral("Image du bureau"), kFixedHint);
+  m_rbImageFichier =
+      NamedRadioButton(QStringLiteral("rbImageFichier"), QStringLiteral("Fichier image"), kFixedHint);
   m_rbImageDossier = NamedRadioButton(
       QStringLiteral("rbImageDossier"), QStringLiteral("Dossier d'images"),
-      QStringLiteral(
-          "Votre illustration changera automatiquement à partir de la liste d'images fournie"));
-  m_csImageFond =
-      new TColourSwatch(context().pickers, QStringLiteral("csImageFond"), QStringLiteral("Couleur de fond unie"));
-  m_picImage = KeepingItsPlace(new QLabel);
-  m_picImage->setObjectName(QStringLiteral("picImage"));
-  m_picImage->setFixedSize(kPreviewWidth, kPreviewHeight);
-  m_picImage->setAlignment(Qt::AlignCenter);
-  m_picImage->setAutoFillBackground(true);
-  m_lbImage = KeepingItsPlace(new QLabel);
-  m_lbImage->setObjectName(QStringLiteral("lbImage"));
-  m_lbImage->setAlignment(Qt::AlignHCenter);
-  m_lbImage->setFixedWidth(kPreviewWidth);
-
-  auto* column = new QWidget;
-  auto* layout = new QVBoxLayout(column);
-  layout->setContentsMargins(0, 0, 0, 0);
-  m_sources = new QButtonGroup(column);
-  for (QRadioButton* radio : {m_rbImageAucune, m_rbImageBureau, m_rbImageFichier, m_rbImageDossier}) {
+      QStringLiteral("Votre illustration changera automatiquement à partir de la liste d'images fournie"));
+  m_sources = new QButtonGroup(this);
+  for (QRadioButton* radio : {m_rbImageAucune, m_rbImageBureau, m_rbImageFichier, m_rbImageDossier})
     m_sources->addButton(radio);
-    layout->addWidget(radio);
-  }
-  layout->addSpacing(6);
-  layout->addWidget(m_csImageFond);
-  layout->addSpacing(6);
-  layout->addWidget(m_picImage);
-  layout->addWidget(m_lbImage);
-  return column;
-}
 
-QWidget* TBackgroundSection::BuildFolderColumn() {
-  m_fnImage = KeepingItsPlace(
-      new TFileNameEdit(context().pickers, TFileNameEdit::Kind::kFile, QStringLiteral("fnImage"), kImageFilter));
+  m_fnImage = KeepingItsPlace(new TFileNameEdit(context().pickers, TFileNameEdit::Kind::kFile,
+                                                QStringLiteral("fnImage"), kImageFilter));
   m_fnImage->edit()->setPlaceholderText(QStringLiteral(
       "Sélectionnez l'image que vous souhaitez avoir en fond en cliquant sur le bouton de droite"));
   m_fnImageDossier = KeepingItsPlace(
@@ -118,7 +95,8 @@ QWidget* TBackgroundSection::BuildFolderColumn() {
       QStringLiteral("Sélectionnez de dossier dans lequel seront puisées les images qui seront affichées "
                      "alternativement"));
 
-  m_gbChangement = KeepingItsPlace(NamedGroupBox(QStringLiteral("gbChangement"), QStringLiteral("Changement automatique")));
+  m_gbChangement = KeepingItsPlace(
+      NamedGroupBox(QStringLiteral("gbChangement"), QStringLiteral("Changement automatique")));
   auto* changes = new QButtonGroup(m_gbChangement);
   auto* changeLayout = new QVBoxLayout(m_gbChangement);
   for (int choice = 0; choice < 5; ++choice) {
@@ -127,7 +105,8 @@ QWidget* TBackgroundSection::BuildFolderColumn() {
     changes->addButton(m_rbImageChg[choice], choice);
     changeLayout->addWidget(m_rbImageChg[choice]);
   }
-  m_gbSelection = KeepingItsPlace(NamedGroupBox(QStringLiteral("gbSelection"), QStringLiteral("Sélection de l'image")));
+  m_gbSelection =
+      KeepingItsPlace(NamedGroupBox(QStringLiteral("gbSelection"), QStringLiteral("Sélection de l'image")));
   m_rbImageSelAlpha = NamedRadioButton(QStringLiteral("rbImageSelAlpha"), QStringLiteral("alphabétique"));
   m_rbImageSelRandom = NamedRadioButton(QStringLiteral("rbImageSelRandom"), QStringLiteral("aléatoire"));
   auto* selectionLayout = new QVBoxLayout(m_gbSelection);
@@ -146,6 +125,22 @@ QWidget* TBackgroundSection::BuildFolderColumn() {
   m_btnImageSuivante->setArrowType(Qt::RightArrow);
   m_btnImageSuivante->setToolTip(QStringLiteral("Passer à l'image suivante dans la sélection"));
 
+  m_csImageFond = new TColourSwatch(context().pickers, QStringLiteral("csImageFond"),
+                                    QStringLiteral("Couleur de fond unie"));
+  m_picImage = KeepingItsPlace(new QLabel);
+  m_picImage->setObjectName(QStringLiteral("picImage"));
+  m_picImage->setFixedSize(kPreviewWidth, kPreviewHeight);
+  m_picImage->setAlignment(Qt::AlignCenter);
+  m_picImage->setAutoFillBackground(true);
+  m_lbImage = KeepingItsPlace(new QLabel);
+  m_lbImage->setObjectName(QStringLiteral("lbImage"));
+  m_lbImage->setAlignment(Qt::AlignHCenter);
+  m_lbImage->setFixedWidth(kPreviewWidth);
+}
+
+// The sources on the left, each field beside its source, the folder's
+// choices under them; the colour and the preview at the bottom left.
+void TBackgroundSection::PlaceControls() {
   auto* groups = new QHBoxLayout;
   groups->addWidget(m_gbChangement, 1);
   groups->addWidget(m_gbSelection, 1);
@@ -153,15 +148,28 @@ QWidget* TBackgroundSection::BuildFolderColumn() {
   buttons->addWidget(m_btnImageInit);
   buttons->addWidget(m_btnImageSuivante);
   buttons->addStretch(1);
+  auto* folder = new QVBoxLayout;
+  folder->addLayout(groups);
+  folder->addLayout(buttons);
+  folder->addStretch(1);
+  auto* preview = new QVBoxLayout;
+  preview->addWidget(m_csImageFond);
+  preview->addSpacing(6);
+  preview->addWidget(m_picImage);
+  preview->addWidget(m_lbImage);
+  preview->addStretch(1);
 
-  auto* column = new QWidget;
-  auto* layout = new QVBoxLayout(column);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(m_fnImage);
-  layout->addWidget(m_fnImageDossier);
-  layout->addLayout(groups);
-  layout->addLayout(buttons);
-  return column;
+  auto* layout = new QGridLayout(body());
+  layout->setContentsMargins(4, 4, 4, 0);
+  layout->setColumnStretch(1, 1);
+  layout->addWidget(m_rbImageAucune, 0, 0);
+  layout->addWidget(m_rbImageBureau, 1, 0);
+  layout->addWidget(m_rbImageFichier, 2, 0);
+  layout->addWidget(m_fnImage, 2, 1);
+  layout->addWidget(m_rbImageDossier, 3, 0);
+  layout->addWidget(m_fnImageDossier, 3, 1);
+  layout->addLayout(preview, 4, 0);
+  layout->addLayout(folder, 4, 1);
 }
 
 void TBackgroundSection::Fill() {

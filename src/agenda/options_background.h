@@ -46,8 +46,8 @@ class TBackgroundSection : public TOptionsSection {
   void Reset() override;
 
  private:
-  QWidget* BuildSourceColumn();
-  QWidget* BuildFolderColumn();
+  void BuildControls();
+  void PlaceControls();
   void OnImageRadio(QAbstractButton* radio);
   void ShowSourceControls();
   void OnFileChosen();

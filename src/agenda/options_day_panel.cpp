@@ -13,8 +13,10 @@
 namespace ombrel::agenda {
 
 TDayPanelSection::TDayPanelSection(OptionsContext& context, QWidget* parent)
-    : TOptionsSection(context, QStringLiteral("panJournee"), QStringLiteral("Panneau \"journée\""), kTag, parent) {
-  QGroupBox* general = NamedGroupBox(QStringLiteral("gbCouleursGenerales"), QStringLiteral("Couleurs générales"));
+    : TOptionsSection(context, QStringLiteral("panJournee"), QStringLiteral("Panneau \"journée\""), kTag,
+                      parent) {
+  QGroupBox* general =
+      NamedGroupBox(QStringLiteral("gbCouleursGenerales"), QStringLiteral("Couleurs générales"));
   m_csListeCoulA = Swatch(QStringLiteral("csListeCoulA"), QStringLiteral("Titres, dates et bordures"));
   m_csListeCoulB = Swatch(QStringLiteral("csListeCoulB"), QStringLiteral("Boutons et encarts"));
   m_csListeCoulC = Swatch(QStringLiteral("csListeCoulC"), QStringLiteral("Ombres et grisés"));

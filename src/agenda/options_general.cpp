@@ -49,7 +49,8 @@ TGeneralSection::TGeneralSection(OptionsContext& context, QWidget* parent)
   layout->addLayout(left, 3);
   layout->addLayout(right, 2);
 
-  for (QCheckBox* day : m_ckPlngSem) connect(day, &QCheckBox::clicked, this, &TGeneralSection::previewRequested);
+  for (QCheckBox* day : m_ckPlngSem)
+    connect(day, &QCheckBox::clicked, this, &TGeneralSection::previewRequested);
   connect(m_ckPlngDimanche, &QCheckBox::clicked, this, &TGeneralSection::previewRequested);
 }
 
@@ -61,7 +62,8 @@ QWidget* TGeneralSection::BuildStartGroup() {
   caption->setTextFormat(Qt::RichText);
   caption->setWordWrap(true);
   connect(caption, &TClickLabel::clicked, m_ckAutoStart, &QCheckBox::click);
-  m_ckReduit = NamedCheckBox(QStringLiteral("ckReduit"), QStringLiteral("Démarrer en mode réduit"), kReduitHint);
+  m_ckReduit =
+      NamedCheckBox(QStringLiteral("ckReduit"), QStringLiteral("Démarrer en mode réduit"), kReduitHint);
 
   auto* autoStart = new QHBoxLayout;
   autoStart->addWidget(m_ckAutoStart, 0, Qt::AlignTop);
@@ -73,12 +75,13 @@ QWidget* TGeneralSection::BuildStartGroup() {
 }
 
 QWidget* TGeneralSection::BuildDesktopGroup() {
-  QGroupBox* group =
-      NamedGroupBox(QStringLiteral("gbBureau"), QStringLiteral("Intégration de l'image du Calendrier au bureau"));
+  QGroupBox* group = NamedGroupBox(QStringLiteral("gbBureau"),
+                                   QStringLiteral("Intégration de l'image du Calendrier au bureau"));
   m_rbBureauNon = NamedRadioButton(QStringLiteral("rbBureauNon"), QStringLiteral("aucune"));
   m_rbBureauJour = NamedRadioButton(
       QStringLiteral("rbBureauJour"), QStringLiteral("partielle (journée)"),
-      QStringLiteral("La photo est utilisée comme tâche de fond, et la liste des tâches du jour apparaît à droite"));
+      QStringLiteral(
+          "La photo est utilisée comme tâche de fond, et la liste des tâches du jour apparaît à droite"));
   m_rbBureauMois = NamedRadioButton(
       QStringLiteral("rbBureauMois"), QStringLiteral("complète (mois)"),
       QStringLiteral("L'image de votre calendrier est affichée en remplacement de votre image de bureau"));
@@ -109,7 +112,8 @@ QWidget* TGeneralSection::BuildBehaviourGroup() {
 }
 
 QWidget* TGeneralSection::BuildWeekGroup() {
-  QGroupBox* group = NamedGroupBox(QStringLiteral("gbJours"), QStringLiteral("Jours de la semaine à afficher"));
+  QGroupBox* group =
+      NamedGroupBox(QStringLiteral("gbJours"), QStringLiteral("Jours de la semaine à afficher"));
   auto* layout = new QGridLayout(group);
   for (int day = 0; day < 7; ++day) {
     m_ckPlngSem[day] = NamedCheckBox(QStringLiteral("ckPlngSem") + QLatin1String(kWeekDays[day].suffix),

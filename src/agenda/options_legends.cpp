@@ -11,7 +11,8 @@
 namespace ombrel::agenda {
 
 TLegendsSection::TLegendsSection(OptionsContext& context, QWidget* parent)
-    : TOptionsSection(context, QStringLiteral("panLegendes"), QStringLiteral("Légende des tâches"), kTag, parent) {
+    : TOptionsSection(context, QStringLiteral("panLegendes"), QStringLiteral("Légende des tâches"), kTag,
+                      parent) {
   auto* grid = new QGridLayout(body());
   grid->setContentsMargins(8, 4, 8, 0);
   grid->setVerticalSpacing(2);

@@ -19,7 +19,8 @@ namespace {
 const QString kFrameHint = QStringLiteral(
     "Attention : La visibilité du contour des cases \r\ndépendra de l'image choisie en arrière-plan");
 const QString kMarkedFrameHint = QStringLiteral(
-    "Le contour de la case du jour est renforcé\r\net peut être mis en évidence par une couleurs\r\ndifférente");
+    "Le contour de la case du jour est renforcé\r\net peut être mis en évidence par une "
+    "couleurs\r\ndifférente");
 
 struct FillMode {
   const char* name;
@@ -44,11 +45,14 @@ QHBoxLayout* SizeRow(QWidget* list, const QString& caption) {
 
 TMonthPanelSection::TMonthPanelSection(OptionsContext& context, QWidget* parent)
     : TOptionsSection(context, QStringLiteral("panMois"), QStringLiteral("Panneau \"mois\""), kTag, parent) {
+  auto* left = new QVBoxLayout;
+  left->addWidget(BuildFrameGroup());
+  left->addWidget(BuildTextGroup());
+  left->addStretch(1);
   auto* layout = new QHBoxLayout(body());
   layout->setContentsMargins(4, 4, 4, 0);
-  layout->addWidget(BuildFrameGroup(), 1, Qt::AlignTop);
+  layout->addLayout(left, 1);
   layout->addWidget(BuildInsideGroup(), 1, Qt::AlignTop);
-  layout->addWidget(BuildTextGroup(), 1, Qt::AlignTop);
 
   connect(m_ckPlngBordInv, &QCheckBox::clicked, this, &TMonthPanelSection::previewRequested);
   for (QRadioButton* mode : m_rbPlngInt)
@@ -62,10 +66,10 @@ QWidget* TMonthPanelSection::BuildFrameGroup() {
   m_ckPlngBordInv =
       NamedCheckBox(QStringLiteral("ckPlngBordInv"), QStringLiteral("Toujours visible (couleur indéfinie)"));
   m_csPlngCoulBord = Swatch(QStringLiteral("csPlngCoulBord"), QStringLiteral("Couleur"), kFrameHint);
-  m_csPlngCoulBordAuj =
-      Swatch(QStringLiteral("csPlngCoulBordAuj"), QStringLiteral("Couleur pour \"aujoud'hui\""), kMarkedFrameHint);
-  m_csPlngCoulBordVac =
-      Swatch(QStringLiteral("csPlngCoulBordVac"), QStringLiteral("Couleur pour \"vacances\""), kMarkedFrameHint);
+  m_csPlngCoulBordAuj = Swatch(QStringLiteral("csPlngCoulBordAuj"),
+                               QStringLiteral("Couleur pour \"aujoud'hui\""), kMarkedFrameHint);
+  m_csPlngCoulBordVac = Swatch(QStringLiteral("csPlngCoulBordVac"),
+                               QStringLiteral("Couleur pour \"vacances\""), kMarkedFrameHint);
   auto* layout = new QVBoxLayout(group);
   layout->addWidget(m_ckPlngBordInv);
   for (TColourSwatch* swatch : {m_csPlngCoulBord, m_csPlngCoulBordAuj, m_csPlngCoulBordVac})
@@ -84,7 +88,8 @@ QWidget* TMonthPanelSection::BuildInsideGroup() {
     layout->addWidget(m_rbPlngInt[mode]);
   }
   m_csPlngCoulFond = Swatch(QStringLiteral("csPlngCoulFond"), QStringLiteral("Couleur de fond"));
-  m_csPlngCoulFondVac = Swatch(QStringLiteral("csPlngCoulFondVac"), QStringLiteral("Couleur pour \"vacances\""));
+  m_csPlngCoulFondVac =
+      Swatch(QStringLiteral("csPlngCoulFondVac"), QStringLiteral("Couleur pour \"vacances\""));
   m_csPlngCoulFondAuj =
       Swatch(QStringLiteral("csPlngCoulFondAuj"), QStringLiteral("Couleur pour \"aujourd'hui\""));
   m_cbPlngSizeInt = new TSizeList(QStringLiteral("cbPlngSizeInt"));

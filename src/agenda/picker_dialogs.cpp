@@ -11,9 +11,10 @@ std::optional<QColor> QtPickerDialogs::ChooseColour(const QColor& initial, QWidg
   return colour;
 }
 
-std::optional<QString> QtPickerDialogs::ChooseFile(const QString& filter, const QString& folder, QWidget* parent) {
-  const QString path =
-      QFileDialog::getOpenFileName(parent, QString(), folder, filter, nullptr, QFileDialog::DontUseNativeDialog);
+std::optional<QString> QtPickerDialogs::ChooseFile(const QString& filter, const QString& folder,
+                                                   QWidget* parent) {
+  const QString path = QFileDialog::getOpenFileName(parent, QString(), folder, filter, nullptr,
+                                                    QFileDialog::DontUseNativeDialog);
   if (path.isEmpty()) return std::nullopt;
   return path;
 }

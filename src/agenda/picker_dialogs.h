@@ -17,7 +17,8 @@ class PickerDialogs {
 
   virtual std::optional<QColor> ChooseColour(const QColor& initial, QWidget* parent) = 0;
   // An existing file; filter is a Qt name filter ("Fichiers son (*.wav)").
-  virtual std::optional<QString> ChooseFile(const QString& filter, const QString& folder, QWidget* parent) = 0;
+  virtual std::optional<QString> ChooseFile(const QString& filter, const QString& folder,
+                                            QWidget* parent) = 0;
   virtual std::optional<QString> ChooseFolder(const QString& folder, QWidget* parent) = 0;
 };
 

@@ -71,10 +71,11 @@ app::Settings EditedSettings(const QString& dataFolder) {
 TEST_F(DlgOptionsTest, OpensWithTheFixedHeaderAndFiveSectionsInOrder) {
   auto dlg = Open();
   EXPECT_EQ(dlg->windowTitle(), "Préférences");
-  EXPECT_EQ(dlg->header()->text(),
-            "Définissez ici le comportement, les images, les couleurs et les sons de votre agenda !\nCliquez sur "
-            "les \"+\" pour accéder aux rubriques, et sur \"valeurs par défaut\" pour revenir à la configuration "
-            "d'origine.");
+  EXPECT_EQ(
+      dlg->header()->text(),
+      "Définissez ici le comportement, les images, les couleurs et les sons de votre agenda !\nCliquez sur "
+      "les \"+\" pour accéder aux rubriques, et sur \"valeurs par défaut\" pour revenir à la configuration "
+      "d'origine.");
   const struct {
     const char* title;
     int tag;
@@ -94,9 +95,10 @@ TEST_F(DlgOptionsTest, OpensWithTheFixedHeaderAndFiveSectionsInOrder) {
   const QString autoStart = Find<QLabel>(*dlg, "lbAutoStart")->text();
   EXPECT_TRUE(autoStart.contains("Windows<br><i>Indispensable au fonctionnement des alertes !</i>"))
       << autoStart.toStdString();
-  EXPECT_EQ(Find<QCheckBox>(*dlg, "ckReduit")->toolTip(),
-            "Le Calendrier ne sera pas visible au démarrage de Windows.\nVous pouvez l'afficher à tout moment en "
-            "cliquant sur l'icone du bureau, ou sur celle qui se trouve à côté de l'horloge.");
+  EXPECT_EQ(
+      Find<QCheckBox>(*dlg, "ckReduit")->toolTip(),
+      "Le Calendrier ne sera pas visible au démarrage de Windows.\nVous pouvez l'afficher à tout moment en "
+      "cliquant sur l'icone du bureau, ou sur celle qui se trouve à côté de l'horloge.");
   EXPECT_EQ(Find<QRadioButton>(*dlg, "rbPlngIntOccAuj")->text(), "colorer les cases occupées && aujourdhui");
 }
 
@@ -167,7 +169,8 @@ TEST_F(DlgOptionsTest, ATitleClickOpensOrClosesItsSectionAndTheNextOpeningShowsT
   EXPECT_TRUE(month->isOpen());
   EXPECT_FALSE(legends->isOpen());
   EXPECT_FALSE(legends->toggleButton()->isChecked());
-  QTest::mouseClick(month->titleBar(), Qt::LeftButton, Qt::NoModifier, QPoint(month->titleBar()->width() / 2, 5));
+  QTest::mouseClick(month->titleBar(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(month->titleBar()->width() / 2, 5));
   EXPECT_FALSE(month->isOpen());
   for (TOptionsSection* section : dlg->sections()) EXPECT_FALSE(section->isOpen());
   EXPECT_EQ(app::CurrentSettings().preference, 275);
@@ -187,24 +190,28 @@ TEST_F(DlgOptionsTest, ControlsShowEverySettingAndClosingSavesWhatTheyShow) {
   const struct {
     const char* name;
     bool checked;
-  } boxes[] = {{"ckAutoStart", false},        {"ckReduit", true},          {"rbBureauMois", true},
-               {"ckBureauPartielVide", false}, {"ckAlarmeAnimation", false}, {"ckAlarmeSonore", false},
-               {"ckNoTime", true},             {"ckPlngSemLU", true},       {"ckPlngSemMA", false},
-               {"ckPlngSemME", true},          {"ckPlngSemJE", false},      {"ckPlngSemVE", true},
-               {"ckPlngSemSA", false},         {"ckPlngSemDI", true},       {"ckPlngDimanche", true},
-               {"ckPlngBordInv", true},        {"rbPlngIntOccAuj", true},   {"rbImageDossier", true},
-               {"rbImageChgWeek", true},       {"rbImageSelRandom", true}};
+  } boxes[] = {{"ckAutoStart", false},       {"ckReduit", true},
+               {"rbBureauMois", true},       {"ckBureauPartielVide", false},
+               {"ckAlarmeAnimation", false}, {"ckAlarmeSonore", false},
+               {"ckNoTime", true},           {"ckPlngSemLU", true},
+               {"ckPlngSemMA", false},       {"ckPlngSemME", true},
+               {"ckPlngSemJE", false},       {"ckPlngSemVE", true},
+               {"ckPlngSemSA", false},       {"ckPlngSemDI", true},
+               {"ckPlngDimanche", true},     {"ckPlngBordInv", true},
+               {"rbPlngIntOccAuj", true},    {"rbImageDossier", true},
+               {"rbImageChgWeek", true},     {"rbImageSelRandom", true}};
   for (const auto& box : boxes)
     EXPECT_EQ(Find<QAbstractButton>(*dlg, box.name)->isChecked(), box.checked) << box.name;
   const struct {
     const char* name;
     app::ColourValue value;
-  } swatches[] = {{"csListeCoulA", 0x010101},      {"csListeCoulB", 0x020202},     {"csListeCoulC", 0x030303},
-                  {"csListeCoulD", 0x040404},      {"csListeCoulTexte", 0x050505}, {"csListeCoulFerie", 0x060606},
-                  {"csListeCoulFond", 0x070707},   {"csPlngCoulBord", 0x101010},   {"csPlngCoulBordAuj", 0x111111},
-                  {"csPlngCoulBordVac", 0x121212}, {"csPlngCoulDate", 0x131313},   {"csPlngCoulDateFer", 0x141414},
-                  {"csPlngCoulFond", 0x151515},    {"csPlngCoulFondVac", 0x161616}, {"csPlngCoulFondAuj", 0x171717},
-                  {"csPlngCoulTexte", 0x181818},   {"csImageFond", 0x112233}};
+  } swatches[] = {
+      {"csListeCoulA", 0x010101},      {"csListeCoulB", 0x020202},      {"csListeCoulC", 0x030303},
+      {"csListeCoulD", 0x040404},      {"csListeCoulTexte", 0x050505},  {"csListeCoulFerie", 0x060606},
+      {"csListeCoulFond", 0x070707},   {"csPlngCoulBord", 0x101010},    {"csPlngCoulBordAuj", 0x111111},
+      {"csPlngCoulBordVac", 0x121212}, {"csPlngCoulDate", 0x131313},    {"csPlngCoulDateFer", 0x141414},
+      {"csPlngCoulFond", 0x151515},    {"csPlngCoulFondVac", 0x161616}, {"csPlngCoulFondAuj", 0x171717},
+      {"csPlngCoulTexte", 0x181818},   {"csImageFond", 0x112233}};
   for (const auto& swatch : swatches)
     EXPECT_EQ(Find<TColourSwatch>(*dlg, swatch.name)->value(), swatch.value) << swatch.name;
   EXPECT_EQ(Find<QComboBox>(*dlg, "cbListeSize")->currentText(), "12");
@@ -253,7 +260,8 @@ TEST_F(DlgOptionsTest, EscapeClosesAndKeepsEveryChange) {
   EXPECT_EQ(saved.modeTransparenceCases, 0);
   EXPECT_EQ(saved.preference, 275);
   EXPECT_EQ(pickers.requests,
-            QStringList({"file Fichiers son (*.wav) in " + platform::Folders::User().Documents(), "colour #0080ff"}));
+            QStringList(
+                {"file Fichiers son (*.wav) in " + platform::Folders::User().Documents(), "colour #0080ff"}));
 }
 
 // Each size list shows the entry of its setting, "8" when it offers none,
@@ -335,7 +343,8 @@ TEST_F(DlgOptionsTest, TheAutostartEntryFollowsTheBoxOnlyWhenTheBoxChanged) {
       {"checked writes it back", false, nullptr, 1, "/opt/ombrel/OmbrelDesk"},
       {"left alone keeps another path", true, "/ailleurs/OmbrelDesk", 0, "/ailleurs/OmbrelDesk"},
       {"left alone writes none", true, nullptr, 0, nullptr},
-      {"left alone keeps the entry of an unchecked box", false, "/ailleurs/OmbrelDesk", 0, "/ailleurs/OmbrelDesk"},
+      {"left alone keeps the entry of an unchecked box", false, "/ailleurs/OmbrelDesk", 0,
+       "/ailleurs/OmbrelDesk"},
       {"unchecked then checked is unchanged", true, "/ailleurs/OmbrelDesk", 2, "/ailleurs/OmbrelDesk"},
   };
   for (const auto& c : cases) {

@@ -1,3 +1,5 @@
+#include "agenda/options_background.h"
+
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -9,7 +11,6 @@
 
 #include "agenda/click_label.h"
 #include "agenda/file_name_edit.h"
-#include "agenda/options_background.h"
 #include "options_fixture.h"
 #include "platform/qt/folders.h"
 
@@ -32,7 +33,9 @@ class OptionsBackgroundTest : public OptionsTest {
     EXPECT_TRUE(picture.save(path));
     return path;
   }
-  static bool Shown(const TFDlgOptions& dialog, const char* name) { return Find<QWidget>(dialog, name)->isVisible(); }
+  static bool Shown(const TFDlgOptions& dialog, const char* name) {
+    return Find<QWidget>(dialog, name)->isVisible();
+  }
   // The controls each image source shows, as "fnImage fnImageDossier ...".
   static QString SourceControlsShown(const TFDlgOptions& dialog) {
     QStringList shown;
@@ -58,10 +61,14 @@ TEST_F(OptionsBackgroundTest, EachChangeModeSelectsItsSourceAndShowsItsControls)
       {-2, "rbImageAucune", nullptr, ""},
       {-1, "rbImageBureau", nullptr, ""},
       {0, "rbImageFichier", "rbImageChgNever", "fnImage"},
-      {1, "rbImageDossier", "rbImageChgOpen", "fnImageDossier gbChangement gbSelection btnImageInit btnImageSuivante"},
-      {2, "rbImageDossier", "rbImageChgDay", "fnImageDossier gbChangement gbSelection btnImageInit btnImageSuivante"},
-      {3, "rbImageDossier", "rbImageChgWeek", "fnImageDossier gbChangement gbSelection btnImageInit btnImageSuivante"},
-      {4, "rbImageDossier", "rbImageChgMonth", "fnImageDossier gbChangement gbSelection btnImageInit btnImageSuivante"},
+      {1, "rbImageDossier", "rbImageChgOpen",
+       "fnImageDossier gbChangement gbSelection btnImageInit btnImageSuivante"},
+      {2, "rbImageDossier", "rbImageChgDay",
+       "fnImageDossier gbChangement gbSelection btnImageInit btnImageSuivante"},
+      {3, "rbImageDossier", "rbImageChgWeek",
+       "fnImageDossier gbChangement gbSelection btnImageInit btnImageSuivante"},
+      {4, "rbImageDossier", "rbImageChgMonth",
+       "fnImageDossier gbChangement gbSelection btnImageInit btnImageSuivante"},
       {7, "rbImageFichier", "rbImageChgNever", "fnImage"},
   };
   for (const auto& c : cases) {

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -129,9 +130,7 @@ class OptionsTest : public ::testing::Test {
     app::LoadSettings(saved, platform::FileRegistry(registryPath), dataFolder);
     return saved;
   }
-  bool SettingsKeySaved() const {
-    return platform::FileRegistry(registryPath).KeyExists(app::kSettingsKey);
-  }
+  bool SettingsKeySaved() const { return platform::FileRegistry(registryPath).KeyExists(app::kSettingsKey); }
   // Opens section by a click on its toggle button, as a user does.
   static void OpenSection(TOptionsSection* section) {
     if (!section->isOpen()) QTest::mouseClick(section->toggleButton(), Qt::LeftButton);
@@ -152,7 +151,8 @@ class OptionsTest : public ::testing::Test {
   // A click where the user clicks: on the box of a check box or a radio
   // button, in the middle of anything else.
   static void Click(QWidget* widget) {
-    const bool box = qobject_cast<QCheckBox*>(widget) != nullptr || qobject_cast<QRadioButton*>(widget) != nullptr;
+    const bool box =
+        qobject_cast<QCheckBox*>(widget) != nullptr || qobject_cast<QRadioButton*>(widget) != nullptr;
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
                       box ? QPoint(8, widget->height() / 2) : widget->rect().center());
   }
