@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agenda/options_section.h"
+#include "agenda/swatch_set.h"
 
 namespace ombrel::agenda {
 
@@ -23,15 +24,11 @@ class TDayPanelSection : public TOptionsSection {
   void Reset() override;
 
  private:
-  TColourSwatch* Swatch(const QString& name, const QString& caption);
+  // A swatch of the section, previewed when chosen.
+  TColourSwatch* Swatch(const QString& name, const QString& caption, app::ColourValue app::Settings::*setting,
+                        app::ColourValue reset);
 
-  TColourSwatch* m_csListeCoulA = nullptr;
-  TColourSwatch* m_csListeCoulB = nullptr;
-  TColourSwatch* m_csListeCoulC = nullptr;
-  TColourSwatch* m_csListeCoulD = nullptr;
-  TColourSwatch* m_csListeCoulTexte = nullptr;
-  TColourSwatch* m_csListeCoulFerie = nullptr;
-  TColourSwatch* m_csListeCoulFond = nullptr;
+  SwatchSet m_swatches;
   TSizeList* m_cbListeSize = nullptr;
 };
 

@@ -62,22 +62,23 @@ TMonthPanelSection::TMonthPanelSection(OptionsContext& context, QWidget* parent)
 }
 
 QWidget* TMonthPanelSection::BuildFrameGroup() {
+  using S = app::Settings;
   QGroupBox* group = NamedGroupBox(QStringLiteral("gbBordure"), QStringLiteral("Bordure des cases"));
   m_ckPlngBordInv =
       NamedCheckBox(QStringLiteral("ckPlngBordInv"), QStringLiteral("Toujours visible (couleur indéfinie)"));
-  m_csPlngCoulBord = Swatch(QStringLiteral("csPlngCoulBord"), QStringLiteral("Couleur"), kFrameHint);
-  m_csPlngCoulBordAuj = Swatch(QStringLiteral("csPlngCoulBordAuj"),
-                               QStringLiteral("Couleur pour \"aujoud'hui\""), kMarkedFrameHint);
-  m_csPlngCoulBordVac = Swatch(QStringLiteral("csPlngCoulBordVac"),
-                               QStringLiteral("Couleur pour \"vacances\""), kMarkedFrameHint);
   auto* layout = new QVBoxLayout(group);
   layout->addWidget(m_ckPlngBordInv);
-  for (TColourSwatch* swatch : {m_csPlngCoulBord, m_csPlngCoulBordAuj, m_csPlngCoulBordVac})
-    layout->addWidget(swatch);
+  layout->addWidget(Swatch(QStringLiteral("csPlngCoulBord"), QStringLiteral("Couleur"),
+                           &S::planningCouleurBord, 0x00FFFFFF, kFrameHint));  // white
+  layout->addWidget(Swatch(QStringLiteral("csPlngCoulBordAuj"), QStringLiteral("Couleur pour \"aujoud'hui\""),
+                           &S::planningCouleurBordAujourdhui, 0x000000FF, kMarkedFrameHint));  // red
+  layout->addWidget(Swatch(QStringLiteral("csPlngCoulBordVac"), QStringLiteral("Couleur pour \"vacances\""),
+                           &S::planningCouleurBordVacances, 0x0000FF00, kMarkedFrameHint));  // lime
   return group;
 }
 
 QWidget* TMonthPanelSection::BuildInsideGroup() {
+  using S = app::Settings;
   QGroupBox* group = NamedGroupBox(QStringLiteral("gbInterieur"), QStringLiteral("Intérieur des cases"));
   auto* modes = new QButtonGroup(group);
   auto* layout = new QVBoxLayout(group);
@@ -87,33 +88,39 @@ QWidget* TMonthPanelSection::BuildInsideGroup() {
     modes->addButton(m_rbPlngInt[mode], mode);
     layout->addWidget(m_rbPlngInt[mode]);
   }
-  m_csPlngCoulFond = Swatch(QStringLiteral("csPlngCoulFond"), QStringLiteral("Couleur de fond"));
-  m_csPlngCoulFondVac =
-      Swatch(QStringLiteral("csPlngCoulFondVac"), QStringLiteral("Couleur pour \"vacances\""));
-  m_csPlngCoulFondAuj =
-      Swatch(QStringLiteral("csPlngCoulFondAuj"), QStringLiteral("Couleur pour \"aujourd'hui\""));
+  layout->addWidget(Swatch(QStringLiteral("csPlngCoulFond"), QStringLiteral("Couleur de fond"),
+                           &S::planningCouleurFond, app::kTooltipBackground));
+  layout->addWidget(Swatch(QStringLiteral("csPlngCoulFondVac"), QStringLiteral("Couleur pour \"vacances\""),
+                           &S::planningCouleurFondVacances, 0x00D0E0D0));  // 13689040
+  layout->addWidget(Swatch(QStringLiteral("csPlngCoulFondAuj"),
+                           QStringLiteral("Couleur pour \"aujourd'hui\""), &S::planningCouleurFondAujourdhui,
+                           0x0000FFFF));  // yellow
   m_cbPlngSizeInt = new TSizeList(QStringLiteral("cbPlngSizeInt"));
-  for (TColourSwatch* swatch : {m_csPlngCoulFond, m_csPlngCoulFondVac, m_csPlngCoulFondAuj})
-    layout->addWidget(swatch);
   layout->addLayout(SizeRow(m_cbPlngSizeInt, QStringLiteral("Taille du texte")));
   return group;
 }
 
 QWidget* TMonthPanelSection::BuildTextGroup() {
+  using S = app::Settings;
   QGroupBox* group = NamedGroupBox(QStringLiteral("gbTexte"), QStringLiteral("Couleurs du texte"));
-  m_csPlngCoulDate = Swatch(QStringLiteral("csPlngCoulDate"), QStringLiteral("Dates et éphéméride"));
-  m_csPlngCoulDateFer = Swatch(QStringLiteral("csPlngCoulDateFer"), QStringLiteral("Dimanche et fériés"));
-  m_csPlngCoulTexte = Swatch(QStringLiteral("csPlngCoulTexte"), QStringLiteral("Tâches"));
-  m_cbPlngSize = new TSizeList(QStringLiteral("cbPlngSize"));
   auto* layout = new QVBoxLayout(group);
-  for (TColourSwatch* swatch : {m_csPlngCoulDate, m_csPlngCoulDateFer, m_csPlngCoulTexte})
-    layout->addWidget(swatch);
+  layout->addWidget(Swatch(QStringLiteral("csPlngCoulDate"), QStringLiteral("Dates et éphéméride"),
+                           &S::planningCouleurDate, 0x00FFFFFF));  // white
+  layout->addWidget(Swatch(QStringLiteral("csPlngCoulDateFer"), QStringLiteral("Dimanche et fériés"),
+                           &S::planningCouleurDateFerie, 0x000000FF));  // red
+  layout->addWidget(Swatch(QStringLiteral("csPlngCoulTexte"), QStringLiteral("Tâches"),
+                           &S::planningCouleurTexte,
+                           0x00000000));  // black
+  m_cbPlngSize = new TSizeList(QStringLiteral("cbPlngSize"));
   layout->addLayout(SizeRow(m_cbPlngSize, QStringLiteral("Taille des légendes")));
   return group;
 }
 
-TColourSwatch* TMonthPanelSection::Swatch(const QString& name, const QString& caption, const QString& hint) {
+TColourSwatch* TMonthPanelSection::Swatch(const QString& name, const QString& caption,
+                                          app::ColourValue app::Settings::*setting, app::ColourValue reset,
+                                          const QString& hint) {
   auto* swatch = new TColourSwatch(context().pickers, name, caption, hint);
+  m_swatches.Add(swatch, setting, reset);
   connect(swatch, &TColourSwatch::chosen, this, &TMonthPanelSection::previewRequested);
   return swatch;
 }
@@ -121,51 +128,27 @@ TColourSwatch* TMonthPanelSection::Swatch(const QString& name, const QString& ca
 void TMonthPanelSection::Fill() {
   const app::Settings& s = context().settings;
   m_ckPlngBordInv->setChecked(s.couleursInversees);
-  m_csPlngCoulBord->setValue(s.planningCouleurBord);
-  m_csPlngCoulBordAuj->setValue(s.planningCouleurBordAujourdhui);
-  m_csPlngCoulBordVac->setValue(s.planningCouleurBordVacances);
   const int mode = s.modeTransparenceCases;
   m_rbPlngInt[mode >= 0 && mode <= 3 ? mode : 4]->setChecked(true);
-  m_csPlngCoulFond->setValue(s.planningCouleurFond);
-  m_csPlngCoulFondVac->setValue(s.planningCouleurFondVacances);
-  m_csPlngCoulFondAuj->setValue(s.planningCouleurFondAujourdhui);
   m_cbPlngSizeInt->SetSize(s.planningTaillePoliceInterieure);
-  m_csPlngCoulDate->setValue(s.planningCouleurDate);
-  m_csPlngCoulDateFer->setValue(s.planningCouleurDateFerie);
-  m_csPlngCoulTexte->setValue(s.planningCouleurTexte);
   m_cbPlngSize->SetSize(s.planningTaillePolice);
+  m_swatches.Fill(s);
 }
 
 void TMonthPanelSection::Apply(bool) {
   app::Settings& s = context().settings;
   s.couleursInversees = m_ckPlngBordInv->isChecked();
-  s.planningCouleurBord = m_csPlngCoulBord->value();
-  s.planningCouleurBordAujourdhui = m_csPlngCoulBordAuj->value();
-  s.planningCouleurBordVacances = m_csPlngCoulBordVac->value();
   for (int mode = 0; mode < 5; ++mode)
     if (m_rbPlngInt[mode]->isChecked()) s.modeTransparenceCases = mode;
-  s.planningCouleurFond = m_csPlngCoulFond->value();
-  s.planningCouleurFondVacances = m_csPlngCoulFondVac->value();
-  s.planningCouleurFondAujourdhui = m_csPlngCoulFondAuj->value();
   s.planningTaillePoliceInterieure = m_cbPlngSizeInt->Size();
-  s.planningCouleurDate = m_csPlngCoulDate->value();
-  s.planningCouleurDateFerie = m_csPlngCoulDateFer->value();
-  s.planningCouleurTexte = m_csPlngCoulTexte->value();
   s.planningTaillePolice = m_cbPlngSize->Size();
+  m_swatches.Apply(s);
 }
 
 void TMonthPanelSection::Reset() {
   m_ckPlngBordInv->setChecked(false);
-  m_csPlngCoulBord->setValue(0x00FFFFFF);     // white
-  m_csPlngCoulBordAuj->setValue(0x000000FF);  // red
-  m_csPlngCoulBordVac->setValue(0x0000FF00);  // lime
   m_rbPlngInt[kResetFillMode]->setChecked(true);
-  m_csPlngCoulFond->setValue(app::kTooltipBackground);
-  m_csPlngCoulFondVac->setValue(0x00D0E0D0);  // 13689040
-  m_csPlngCoulFondAuj->setValue(0x0000FFFF);  // yellow
-  m_csPlngCoulDate->setValue(0x00FFFFFF);     // white
-  m_csPlngCoulDateFer->setValue(0x000000FF);  // red
-  m_csPlngCoulTexte->setValue(0x00000000);    // black
+  m_swatches.Reset();
 }
 
 }  // namespace ombrel::agenda

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "agenda/options_section.h"
+#include "agenda/swatch_set.h"
 
 class QCheckBox;
 class QRadioButton;
@@ -35,21 +36,15 @@ class TMonthPanelSection : public TOptionsSection {
   QWidget* BuildFrameGroup();
   QWidget* BuildInsideGroup();
   QWidget* BuildTextGroup();
-  TColourSwatch* Swatch(const QString& name, const QString& caption, const QString& hint = {});
+  // A swatch of the section, previewed when chosen.
+  TColourSwatch* Swatch(const QString& name, const QString& caption, app::ColourValue app::Settings::*setting,
+                        app::ColourValue reset, const QString& hint = {});
 
   QCheckBox* m_ckPlngBordInv = nullptr;
-  TColourSwatch* m_csPlngCoulBord = nullptr;
-  TColourSwatch* m_csPlngCoulBordAuj = nullptr;
-  TColourSwatch* m_csPlngCoulBordVac = nullptr;
   std::array<QRadioButton*, 5> m_rbPlngInt{};  // by "Mode transparence cases" 0 .. 4
-  TColourSwatch* m_csPlngCoulFond = nullptr;
-  TColourSwatch* m_csPlngCoulFondVac = nullptr;
-  TColourSwatch* m_csPlngCoulFondAuj = nullptr;
   TSizeList* m_cbPlngSizeInt = nullptr;
-  TColourSwatch* m_csPlngCoulDate = nullptr;
-  TColourSwatch* m_csPlngCoulDateFer = nullptr;
-  TColourSwatch* m_csPlngCoulTexte = nullptr;
   TSizeList* m_cbPlngSize = nullptr;
+  SwatchSet m_swatches;
 };
 
 }  // namespace ombrel::agenda
