@@ -4,6 +4,7 @@
 
 #include "platform/autostart.h"
 #include "platform/file_registry.h"
+#include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_sound.h"
 
 namespace ombrel::app {
@@ -15,6 +16,7 @@ struct ProcessState {
   std::unique_ptr<platform::Registry> registry;
   std::unique_ptr<platform::Autostart> autostart;
   std::unique_ptr<platform::Sound> sound;
+  std::unique_ptr<platform::Shell> shell;
   QString programPath;
 };
 
@@ -65,6 +67,16 @@ platform::Sound& AlarmSound() {
 
 void SetAlarmSound(std::unique_ptr<platform::Sound> sound) {
   State().sound = std::move(sound);
+}
+
+platform::Shell& UserShell() {
+  auto& shell = State().shell;
+  if (!shell) shell = std::make_unique<platform::QtShell>();
+  return *shell;
+}
+
+void SetUserShell(std::unique_ptr<platform::Shell> shell) {
+  State().shell = std::move(shell);
 }
 
 QString ProgramPath() {

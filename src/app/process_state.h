@@ -8,6 +8,7 @@
 namespace ombrel::platform {
 class Autostart;
 class Registry;
+class Shell;
 class Sound;
 }  // namespace ombrel::platform
 
@@ -34,6 +35,11 @@ void SetUserAutostart(std::unique_ptr<platform::Autostart> autostart);
 // The alarm sounds' player: Qt Multimedia unless replaced.
 platform::Sound& AlarmSound();
 void SetAlarmSound(std::unique_ptr<platform::Sound> sound);
+
+// The desktop's open action (web pages, mail, documents): the desktop's
+// unless replaced.
+platform::Shell& UserShell();
+void SetUserShell(std::unique_ptr<platform::Shell> shell);
 
 // The full path of the running program (the application's file path unless set).
 QString ProgramPath();

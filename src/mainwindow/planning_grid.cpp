@@ -356,7 +356,7 @@ void TPlanningGrid::mousePressEvent(QMouseEvent* event) {
   int column = 0, row = 0;
   if (!CellAt(event->position().toPoint(), column, row)) return;
   if (row <= 1) {
-    emit moveRequested();
+    emit moveRequested(event->globalPosition().toPoint());
     return;
   }
   const int tag = m_cells[row][column].tag;

@@ -68,8 +68,9 @@ class TPlanningGrid : public QWidget {
   void daySelected(app::DateValue day);
   // A double click anywhere on the grid: the add-task command.
   void addTaskRequested();
-  // The left button went down on row 0 or 1: the window is to be moved.
-  void moveRequested();
+  // The left button went down on row 0 or 1, at globalPosition: the window
+  // is to be moved.
+  void moveRequested(QPoint globalPosition);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
