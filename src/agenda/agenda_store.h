@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,12 @@ class AgendaStore : public AgendaReader {
   virtual bool ImportDays(app::DateValue first, app::DateValue last) = 0;
   // Empties titre and ferie of every row of first..last; the rows stay.
   virtual void ClearDays(app::DateValue first, app::DateValue last) = 0;
+
+  // Runs task writes (AppendTask, UpdateTask, ClearTask) so that they are
+  // saved together: when one of them, or the saving, fails, none of them
+  // stays and the failure goes on (an engine::EngineWriteError when the disk
+  // refused). Groups nest.
+  virtual void WriteTogether(const std::function<void()>& writes) { writes(); }
 };
 
 }  // namespace ombrel::agenda

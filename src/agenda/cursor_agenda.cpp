@@ -84,7 +84,29 @@ int CursorAgenda::AppendTask(TaskRow task) {
 }
 
 void CursorAgenda::Flush(TVelaTable& table) {
+  if (m_groupDepth > 0 && table.DataManager() == m_database.tableTache().DataManager()) return;
   if (TVelaDataManager* storage = table.DataManager()) storage->FlushBuffers();
+}
+
+void CursorAgenda::WriteTogether(const std::function<void()>& writes) {
+  TVelaDataManager* storage = m_database.tableTache().DataManager();
+  if (storage == nullptr) {
+    writes();
+    return;
+  }
+  ++m_groupDepth;
+  storage->HoldAutoFlush(true);
+  try {
+    writes();
+  } catch (...) {
+    --m_groupDepth;
+    storage->HoldAutoFlush(false);
+    if (m_groupDepth == 0) storage->DiscardPendingChanges();
+    throw;
+  }
+  --m_groupDepth;
+  storage->HoldAutoFlush(false);
+  Flush(m_database.tableTache());
 }
 
 bool CursorAgenda::LocateTask(int id) {

@@ -20,6 +20,7 @@
 #include "app/date_format.h"
 #include "app/legend.h"
 #include "app/process_state.h"
+#include "engine/container/engine_error.h"
 #include "support/message_log.h"
 #include "support/qt_print_to.h"
 
@@ -337,6 +338,66 @@ TEST_F(DlgTacheTest, DeletionsBlankTheTaskTheRestOfTheSeriesOrTheDay) {
   for (const TaskRow& task : store_.TasksOf(Day(2010, 3, 2))) purged << task.texte;
   EXPECT_EQ(purged, (QStringList{"", ""})) << "both tasks of the day blanked";
   EXPECT_EQ(store_.TasksOf(Day(2010, 3, 1))[0].texte, "Courses") << "other days untouched";
+}
+
+// An agenda whose file refuses every write while `full` is set, as a full
+// disk does; a group of writes then leaves nothing.
+class FullDiskAgenda : public MemoryAgenda {
+ public:
+  int AppendTask(TaskRow task) override {
+    Refuse();
+    return MemoryAgenda::AppendTask(task);
+  }
+  bool UpdateTask(const TaskRow& task) override {
+    Refuse();
+    return MemoryAgenda::UpdateTask(task);
+  }
+  bool ClearTask(int id) override {
+    Refuse();
+    return MemoryAgenda::ClearTask(id);
+  }
+  bool full = false;
+
+ private:
+  void Refuse() const {
+    if (full) throw engine::EngineWriteError("TAbstractFile.WriteBuffer - Stream write error", engine::WriteFailure::kDiskFull);
+  }
+};
+
+TEST(DlgTacheWriteFailureTest, EditorStaysOpenWithTheTextTypedAndSaysInFrenchThatTheTaskWasNotSaved) {
+  test::MessageLog messages;
+  app::CurrentSettings() = app::Settings{};
+  FullDiskAgenda store;
+  TFDlgTache dlg{store};
+  const QString notSaved = QStringLiteral(
+      "error\tLa tâche n'a pas été enregistrée : le disque est plein.\\nLibérez de la place sur le disque, puis "
+      "recommencez.\\nLes données enregistrées auparavant sont intactes.");
+  dlg.setTaskId(0);
+  dlg.setSelectedDate(Day(2010, 3, 1));
+  dlg.setTimeValue(0);
+  dlg.show();
+  QTest::keyClicks(dlg.memo(), QStringLiteral("Dentiste"));
+  dlg.cbProg()->setCurrentIndex(kTousLesJours);
+  dlg.seProgLimD()->setDate(app::QDateOf(Day(2010, 3, 3)));
+  store.full = true;
+  QTest::mouseClick(dlg.btnValider(), Qt::LeftButton);
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_EQ(dlg.memo()->toPlainText(), "Dentiste");
+  EXPECT_EQ(dlg.taskId(), 0);
+  EXPECT_EQ(messages.Lines(), QStringList{notSaved});
+
+  store.full = false;  // space freed: validating again saves the task once
+  QTest::mouseClick(dlg.btnValider(), Qt::LeftButton);
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(store.TasksOfSeriesFrom(dlg.taskId(), 0).size(), 3u);
+
+  dlg.setTaskId(dlg.taskId());
+  dlg.setSelectedDate(Day(2010, 3, 1));
+  dlg.show();
+  store.full = true;
+  dlg.popSuppr()->findChild<QAction*>("mSupprimer")->trigger();
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_TRUE(messages.Lines().back().startsWith("error\tLa suppression n'a pas été enregistrée : le disque est plein."));
 }
 
 }  // namespace

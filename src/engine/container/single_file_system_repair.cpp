@@ -39,6 +39,7 @@ bool TVSingleFileSystem::RepairFile(std::string& log, bool deleteCorrupted, cons
   auto fresh = std::make_unique<TVSingleFileSystem>(newPath, pages_->File().MaxPartSize(), ExtentPageCount(), PageSize(),
                                                     rekey ? answer : std::string(), rekey ? question : std::string(),
                                                     rekey ? newPassword : std::string(), false, kModeCreate);
+  fresh->SetJournaled(false);  // a failed rebuild throws the new container away whole
   if (!rekey) {
     TVSFSHeader& header = fresh->pages_->Header();
     header.password = pages_->Header().password;

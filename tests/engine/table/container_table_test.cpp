@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -161,6 +162,37 @@ TEST_F(ContainerTableTest, EncipheredTableInTheContainerNeedsItsPassword) {
   EXPECT_EQ(table.ConnectDataset(&wrong), -3);
   ASSERT_EQ(table.ConnectDataset(&link), 0);
   EXPECT_TRUE(table.GetEncrypted());
+  ExpectStored(table, rows);
+  EXPECT_EQ(CheckTableConsistency(table), std::vector<std::string>{});
+  table.DisconnectDataset(&link);
+}
+
+// An index file whose page no longer reads (its checksum is wrong) does not
+// keep the table from opening: its indexes are made again from the records.
+TEST_F(ContainerTableTest, UnreadableIndexFileIsRebuiltFromTheRecords) {
+  TDatasetLink link;
+  TVelaDataManager("TACHE", &source_).CreateTable(TaskTable(), &link);
+  std::map<int32_t, Stored> rows;
+  {
+    TVelaDataManager table("TACHE", &source_);
+    ASSERT_EQ(table.ConnectDataset(&link), 0);
+    rows = Fill(table, 300);
+    table.DisconnectDataset(&link);
+  }
+  int32_t page = 0;
+  {
+    TVSingleFileSystem& fs = source_.Store().Container();
+    page = fs.PageMaps().GetMaps(fs.Directory().ReadItem(fs.Directory().Find("TACHE.idx"))).dataPages.at(0);
+  }
+  source_.Release();
+  {
+    std::fstream file(path_, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(280 + int64_t(page) * 4096 + 100);
+    file.put('\x5A');
+  }
+  source_.Open(false);
+  TVelaDataManager table("TACHE", &source_);
+  ASSERT_EQ(table.ConnectDataset(&link), 0);
   ExpectStored(table, rows);
   EXPECT_EQ(CheckTableConsistency(table), std::vector<std::string>{});
   table.DisconnectDataset(&link);
