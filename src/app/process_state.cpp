@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "platform/autostart.h"
+#include "platform/desktop/desktop_choice.h"
 #include "platform/file_registry.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_sound.h"
@@ -15,6 +16,7 @@ struct ProcessState {
   Settings settings;
   std::unique_ptr<platform::Registry> registry;
   std::unique_ptr<platform::Autostart> autostart;
+  std::unique_ptr<platform::Desktop> desktop;
   std::unique_ptr<platform::Sound> sound;
   std::unique_ptr<platform::Shell> shell;
   QString programPath;
@@ -57,6 +59,16 @@ platform::Autostart& UserAutostart() {
 
 void SetUserAutostart(std::unique_ptr<platform::Autostart> autostart) {
   State().autostart = std::move(autostart);
+}
+
+platform::Desktop& UserDesktop() {
+  auto& desktop = State().desktop;
+  if (!desktop) desktop = platform::SessionDesktop();
+  return *desktop;
+}
+
+void SetUserDesktop(std::unique_ptr<platform::Desktop> desktop) {
+  State().desktop = std::move(desktop);
 }
 
 platform::Sound& AlarmSound() {

@@ -7,6 +7,7 @@
 
 namespace ombrel::platform {
 class Autostart;
+class Desktop;
 class Registry;
 class Shell;
 class Sound;
@@ -31,6 +32,11 @@ void SetUserRegistry(std::unique_ptr<platform::Registry> registry);
 // The session's autostart entries (the Run key): the user's unless replaced.
 platform::Autostart& UserAutostart();
 void SetUserAutostart(std::unique_ptr<platform::Autostart> autostart);
+
+// The wallpaper of the running desktop: the session's (XDG_CURRENT_DESKTOP)
+// unless replaced.
+platform::Desktop& UserDesktop();
+void SetUserDesktop(std::unique_ptr<platform::Desktop> desktop);
 
 // The alarm sounds' player: Qt Multimedia unless replaced.
 platform::Sound& AlarmSound();
