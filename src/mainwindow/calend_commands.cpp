@@ -17,6 +17,7 @@
 #include "mainwindow/holidays_commands.h"
 #include "mainwindow/left_panel.h"
 #include "mainwindow/planning_grid.h"
+#include "mainwindow/preferences_commands.h"
 #include "mainwindow/window_commands.h"
 
 namespace ombrel::mainwindow {
@@ -32,6 +33,7 @@ void TFCalend::InstallCommands() {
   AddCommandGroup<TWindowCommands>();
   AddCommandGroup<TApplicationCommands>();
   AddCommandGroup<THolidaysCommands>();
+  AddCommandGroup<TPreferencesCommands>();
   BindControls();
 }
 
