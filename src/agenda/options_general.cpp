@@ -1,7 +1,6 @@
 #include "agenda/options_general.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -170,11 +169,10 @@ void TGeneralSection::ApplyAutostart() {
   const bool checked = m_ckAutoStart->isChecked();
   if (checked == s.lancerAuDemarrage) return;
   s.lancerAuDemarrage = checked;
-  const QString programPath = app::ProgramPath();
-  const std::string name = QFileInfo(programPath).fileName().toStdString();
+  const std::string name = app::AutostartName();
   try {
     if (checked)
-      app::UserAutostart().Write(name, programPath.toStdString());
+      app::UserAutostart().Write(name, app::ProgramPath().toStdString());
     else
       app::UserAutostart().Remove(name);
   } catch (...) {

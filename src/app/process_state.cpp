@@ -1,6 +1,7 @@
 #include "app/process_state.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include "platform/autostart.h"
 #include "platform/desktop/desktop_choice.h"
@@ -98,6 +99,10 @@ QString ProgramPath() {
 
 void SetProgramPath(const QString& path) {
   State().programPath = path;
+}
+
+std::string AutostartName() {
+  return QFileInfo(ProgramPath()).fileName().toStdString();
 }
 
 }  // namespace ombrel::app

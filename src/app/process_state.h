@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <string>
 
 #include "app/settings.h"
 
@@ -50,5 +51,8 @@ void SetUserShell(std::unique_ptr<platform::Shell> shell);
 // The full path of the running program (the application's file path unless set).
 QString ProgramPath();
 void SetProgramPath(const QString& path);
+// The name under which the program registers itself to start with the
+// session (the Run value): the file name of ProgramPath().
+std::string AutostartName();
 
 }  // namespace ombrel::app
