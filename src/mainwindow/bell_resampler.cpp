@@ -188,22 +188,26 @@ QImage BellResample(const QImage& picture, QSize size, QRect part) {
   const int tw = part.width(), th = part.height();
   const Taps across = TapsFor(source.width(), size.width(), part.left(), tw);
   const Taps down = TapsFor(source.height(), size.height(), part.top(), th);
-  // The source rows the wanted target rows are made of.
-  const int firstRow = down.first.front();
-  const int rowCount = down.first.back() + down.count.back() - firstRow;
   const int values = tw * kChannels;
 
-  std::vector<int16_t> rows(static_cast<size_t>(values) * rowCount);
-  InSlices(rowCount, tw * across.stride, [&](int begin, int end) {
-    for (int r = begin; r < end; ++r) {
-      FilterLine(source.constScanLine(firstRow + r), across, tw, &rows[static_cast<size_t>(r) * values]);
-    }
-  });
-  InSlices(th, tw * down.stride, [&](int begin, int end) {
-    std::vector<const int16_t*> lines(down.stride);
+  // Each slice of target rows filters the source rows it needs once, into
+  // a ring of as many rows as one target row can take: the rows are made
+  // as the slice goes down and stay in the cache while they are used.
+  InSlices(th, tw * (down.stride + across.stride), [&](int begin, int end) {
+    const int ring = down.stride;
+    std::vector<int16_t> rows(static_cast<size_t>(ring) * values);
+    std::vector<int> rowInSlot(ring, -1);
+    std::vector<const int16_t*> lines(ring);
     for (int y = begin; y < end; ++y) {
       for (int k = 0; k < down.count[y]; ++k) {
-        lines[k] = &rows[static_cast<size_t>(down.first[y] + k - firstRow) * values];
+        const int row = down.first[y] + k;
+        const int slot = row % ring;  // the rows of one target row are consecutive: never the same slot
+        int16_t* filtered = &rows[static_cast<size_t>(slot) * values];
+        if (rowInSlot[slot] != row) {
+          FilterLine(source.constScanLine(row), across, tw, filtered);
+          rowInSlot[slot] = row;
+        }
+        lines[k] = filtered;
       }
       FilterColumn(lines.data(), &down.weights[static_cast<size_t>(y) * down.stride], down.count[y], values,
                    target.scanLine(y));
