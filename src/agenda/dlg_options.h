@@ -35,7 +35,7 @@ class TFDlgOptions : public QDialog {
  public:
   static const QString kHeaderText;
   static constexpr int kWidth = 680;
-  static constexpr int kHeight = 560;
+  static constexpr int kHeight = 600;
 
   // host and pickers must outlive the dialog.
   TFDlgOptions(PreferencesHost& host, PickerDialogs& pickers, QWidget* parent = nullptr);

@@ -35,18 +35,15 @@ constexpr WeekDay kWeekDays[7] = {{"LU", "Lundi"},    {"MA", "Mardi"},  {"ME", "
 
 TGeneralSection::TGeneralSection(OptionsContext& context, QWidget* parent)
     : TOptionsSection(context, QStringLiteral("panGeneral"), QStringLiteral("Général"), kTag, parent) {
-  auto* left = new QVBoxLayout;
-  left->addWidget(BuildStartGroup());
-  left->addWidget(BuildDesktopGroup());
-  left->addStretch(1);
-  auto* right = new QVBoxLayout;
-  right->addWidget(BuildBehaviourGroup());
-  right->addWidget(BuildWeekGroup());
-  right->addStretch(1);
-  auto* layout = new QHBoxLayout(body());
+  // The groups in their order, two by row.
+  auto* layout = new QGridLayout(body());
   layout->setContentsMargins(4, 4, 4, 0);
-  layout->addLayout(left, 3);
-  layout->addLayout(right, 2);
+  layout->addWidget(BuildStartGroup(), 0, 0);
+  layout->addWidget(BuildDesktopGroup(), 0, 1);
+  layout->addWidget(BuildBehaviourGroup(), 1, 0, Qt::AlignTop);
+  layout->addWidget(BuildWeekGroup(), 1, 1);
+  layout->setColumnStretch(0, 1);
+  layout->setColumnStretch(1, 1);
 
   for (QCheckBox* day : m_ckPlngSem)
     connect(day, &QCheckBox::clicked, this, &TGeneralSection::previewRequested);

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,14 +46,15 @@ QHBoxLayout* SizeRow(QWidget* list, const QString& caption) {
 
 TMonthPanelSection::TMonthPanelSection(OptionsContext& context, QWidget* parent)
     : TOptionsSection(context, QStringLiteral("panMois"), QStringLiteral("Panneau \"mois\""), kTag, parent) {
-  auto* left = new QVBoxLayout;
-  left->addWidget(BuildFrameGroup());
-  left->addWidget(BuildTextGroup());
-  left->addStretch(1);
-  auto* layout = new QHBoxLayout(body());
+  // The groups in their order: the frames, the inside (as high as the two
+  // others) beside them, the texts under the frames.
+  auto* layout = new QGridLayout(body());
   layout->setContentsMargins(4, 4, 4, 0);
-  layout->addLayout(left, 1);
-  layout->addWidget(BuildInsideGroup(), 1, Qt::AlignTop);
+  layout->addWidget(BuildFrameGroup(), 0, 0);
+  layout->addWidget(BuildInsideGroup(), 0, 1, 2, 1, Qt::AlignTop);
+  layout->addWidget(BuildTextGroup(), 1, 0, Qt::AlignTop);
+  layout->setColumnStretch(0, 1);
+  layout->setColumnStretch(1, 1);
 
   connect(m_ckPlngBordInv, &QCheckBox::clicked, this, &TMonthPanelSection::previewRequested);
   for (QRadioButton* mode : m_rbPlngInt)
