@@ -1,6 +1,7 @@
 #include "app/process_state.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include "app/file_dialogs.h"
 #include "app/printers.h"
@@ -122,6 +123,10 @@ Printers& UserPrinters() {
 
 void SetUserPrinters(std::unique_ptr<Printers> printers) {
   State().printers = std::move(printers);
+}
+
+std::string AutostartName() {
+  return QFileInfo(ProgramPath()).fileName().toStdString();
 }
 
 }  // namespace ombrel::app

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <string>
 
 #include "app/settings.h"
 
@@ -53,6 +54,9 @@ void SetUserShell(std::unique_ptr<platform::Shell> shell);
 // The full path of the running program (the application's file path unless set).
 QString ProgramPath();
 void SetProgramPath(const QString& path);
+// The name under which the program registers itself to start with the
+// session (the Run value): the file name of ProgramPath().
+std::string AutostartName();
 
 // The file dialogs of the commands: Qt's unless replaced.
 FileDialogs& UserFileDialogs();

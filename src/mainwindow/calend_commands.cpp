@@ -18,6 +18,7 @@
 #include "mainwindow/holidays_commands.h"
 #include "mainwindow/left_panel.h"
 #include "mainwindow/planning_grid.h"
+#include "mainwindow/preferences_commands.h"
 #include "mainwindow/window_commands.h"
 
 namespace ombrel::mainwindow {
@@ -34,6 +35,7 @@ void TFCalend::InstallCommands() {
   AddCommandGroup<TApplicationCommands>();
   AddCommandGroup<THolidaysCommands>();
   AddCommandGroup<TExportCommands>();
+  AddCommandGroup<TPreferencesCommands>();
   BindControls();
 }
 

@@ -114,7 +114,7 @@ TEST_F(CalendCommandsTest, ItemsWithoutTheirFunctionYetSayItIsNotAvailable) {
   test::MessageLog log;
   TFCalend window;
   window.show();
-  const Command pending[] = {Command::kPreferences,  Command::kPurgeTasks,   Command::kPostponeTask,
+  const Command pending[] = {Command::kPurgeTasks,   Command::kPostponeTask,
                              Command::kPostponeAllTasks, Command::kCopyTask, Command::kCopyAllTasks,
                              Command::kPaste};
   for (Command command : pending) {
