@@ -13,8 +13,6 @@
 
 #include "agenda/dlg_tache.h"
 #include "agenda/memory_agenda.h"
-#include "agenda/task_hint.h"
-#include "agenda/task_operations.h"
 #include "app/clock.h"
 #include "app/colour_value.h"
 #include "app/date_format.h"
@@ -26,7 +24,6 @@
 #include "mainwindow/background.h"
 #include "mainwindow/calend_wallpaper_window.h"
 #include "mainwindow/command_group.h"
-#include "mainwindow/command_menus.h"
 #include "mainwindow/day_panel.h"
 #include "mainwindow/help_panel.h"
 #include "mainwindow/hint_window.h"
@@ -318,10 +315,6 @@ void TFCalend::ConnectPanels() {
   connect(m_leftPanel, &TLeftPanel::moveRequested, m_moveResize, &TWindowMoveResize::StartMove);
   connect(m_frame, &TWindowFrame::resizeRequested, m_moveResize, &TWindowMoveResize::StartResize);
   connect(m_moveResize, &TWindowMoveResize::ended, this, &TFCalend::OnMoveResizeEnded);
-  connect(dayPanel()->sgJour(), &TTaskList::mouseUp, this, &TFCalend::OnTaskListMouseUp);
-  dayPanel()->sgJour()->SetHintSource([this](int column, int row) {
-    return agenda::TaskHint(*m_agenda, app::CurrentSettings(), dayPanel()->sgJour()->Tag(0, row), column);
-  });
 }
 
 void TFCalend::FillGrid() {
@@ -385,31 +378,6 @@ void TFCalend::ModifierTache(int id) {
   m_dlgTache->setSelectedDate(m_selectedDate);
   if (m_dlgTache->exec() == agenda::TFDlgTache::kCancel) return;
   Refresh();
-}
-
-// The day panel's mouse release (list coordinates). Another button than the
-// left one points the task under it (0 off any row), enables the task
-// menu's entries and pops it up there; the left button on a task flips its
-// done mark on the bullet and opens the editor anywhere else.
-void TFCalend::OnTaskListMouseUp(Qt::MouseButton button, const QPoint& position) {
-  TTaskList* list = dayPanel()->sgJour();
-  const int row = list->rowAt(position.y());
-  const int id = row >= 0 ? list->Tag(0, row) : 0;
-  if (button != Qt::LeftButton) {
-    m_pointedTask = id;
-    FindCommandAction(m_taskMenu, Command::kCopyTask)->setEnabled(id != 0);
-    FindCommandAction(m_taskMenu, Command::kCopyAllTasks)->setEnabled(list->Tag(0, 0) != 0);
-    FindCommandAction(m_taskMenu, Command::kPaste)->setEnabled(m_taskClipboard.value(0) != 0);
-    m_taskMenu->popup(list->viewport()->mapToGlobal(position));
-    return;
-  }
-  if (id == 0) return;
-  if (list->columnAt(position.x()) == 1) {
-    agenda::ToggleTaskDone(*m_agenda, id);
-    Refresh();
-  } else {
-    ModifierTache(id);
-  }
 }
 
 void TFCalend::GiveDateToCalendar(app::DateValue day) {

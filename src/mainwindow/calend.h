@@ -173,6 +173,7 @@ class TFCalend : public QWidget {
   // The task id of the day panel's row under the last release of another
   // button than the left one; 0 when it was on no row.
   int pointedTask() const { return m_pointedTask; }
+  void setPointedTask(int id) { m_pointedTask = id; }
   agenda::TFDlgTache* dlgTache() const { return m_dlgTache; }
   QTimer* timerHorloge() const { return m_timerHorloge; }
   QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
@@ -242,7 +243,6 @@ class TFCalend : public QWidget {
   void OpenAlarm(const agenda::TaskRow& task);
   void OnAlarmAcknowledged(int id);
   void OnAlarmSnoozed(int id, int delay);
-  void OnTaskListMouseUp(Qt::MouseButton button, const QPoint& position);
   void CloseDatabase();
   QRect StoredOrWholeScreen() const;
 

@@ -189,6 +189,8 @@ TEST_F(TaskOperationsTest, RefusedSaveLeavesNoneOfTheOperationsWritesAndTheDayFi
   const std::map<int, TaskRow> before = fixture.TasksOnDisk();
   ombrel::test::FaultyDisk disk(fixture.Folder().toStdString());
   const std::initializer_list<std::pair<const char*, std::function<void()>>> operations{
+      {"done mark", [&] { ToggleTaskDone(store, ids[1]); }},
+      {"postpone the task", [&] { PostponeTask(store, ids[0], kDay + 1); }},
       {"postpone the day", [&] { PostponeDay(store, kDay, kDay + 1); }},
       {"purge", [&] { PurgeTasks(store, kDay, kDay, PurgeStatus::kAll); }},
       {"paste", [&] { PasteTasks(store, {ids.begin(), ids.end()}, kDay + 2); }}};

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <tuple>
 
 #include "agenda/agenda_fixture.h"
 #include "agenda/cursor_agenda.h"
@@ -21,6 +22,7 @@
 #include "agenda/dlg_report.h"
 #include "agenda/dlg_tache.h"
 #include "app/month_calendar.h"
+#include "engine/table/vela_data_manager.h"
 #include "mainwindow/calend.h"
 #include "mainwindow/calend_fixture.h"
 #include "mainwindow/command_menus.h"
@@ -29,6 +31,7 @@
 #include "mainwindow/left_panel.h"
 #include "mainwindow/small_calendar.h"
 #include "mainwindow/task_list.h"
+#include "support/faulty_disk.h"
 #include "support/message_log.h"
 #include "support/qt_print_to.h"
 
@@ -278,6 +281,68 @@ TEST_F(CalendTasksTest, RestingOnATaskShowsItsHintAndMovingOffHidesIt) {
   EXPECT_FALSE(hint->isVisible()) << "the pointer left the cell";
   EXPECT_EQ(HintAt(CellCentre(2, 0)), "") << "no alarm, no hint";
   EXPECT_EQ(HintAt(CellCentre(1, 0)), "Travail") << "the bullet's hint is the legend";
+}
+
+// The agenda's file refuses the writes (a full disk): each operation says in
+// French what was not saved, and the file, the panel and the day filter stay
+// as they were.
+TEST_F(CalendTasksTest, RefusedWritesAreToldInFrenchAndNothingChanges) {
+  test::MessageLog messages;
+  const std::vector<int> ids = AddTasks(kToday, 3);
+  agenda_.database.tableTacheAlarmeBis().DataManager()->FlushBuffers();  // saved before the disk fills
+  const QStringList lines = PanelLines();
+  const auto summary = [this] {
+    std::vector<std::tuple<int, app::DateValue, int, QString>> rows;
+    for (const auto& [id, row] : agenda_.TasksOnDisk()) rows.emplace_back(id, row.quand, row.termine, row.texte);
+    return rows;
+  };
+  const auto before = summary();
+  ASSERT_EQ(before.size(), 3u);
+  window_->taskClipboard() = {ids[0]};
+  const auto purgeAll = [] {
+    auto* dialog = qobject_cast<agenda::TFDlgPurge*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    dialog->statusButton(agenda::PurgeStatus::kAll)->click();
+    dialog->btnValider()->click();
+  };
+  const std::pair<QString, std::function<void()>> operations[] = {
+      {"La marque de la tâche n'a pas été enregistrée", [&] { Click(Qt::LeftButton, CellCentre(1, 0)); }},
+      {"Les tâches collées n'ont pas été enregistrées",
+       [&] {
+         RightClickBelowTheList();
+         Choose(Command::kPaste);
+       }},
+      {"Le report de la tâche n'a pas été enregistré",
+       [&] {
+         Click(Qt::RightButton, CellCentre(2, 1));
+         WhenPostponeDialogOpens(kToday + 1);
+         Choose(Command::kPostponeTask);
+       }},
+      {"Le report des tâches n'a pas été enregistré",
+       [&] {
+         Click(Qt::RightButton, CellCentre(2, 1));
+         WhenPostponeDialogOpens(kToday + 1);
+         Choose(Command::kPostponeAllTasks);
+       }},
+      {"La purge des tâches n'a pas été enregistrée",
+       [&] {
+         QTimer::singleShot(0, purgeAll);
+         FindCommandAction(window_->optionsMenu(), Command::kPurgeTasks)->trigger();
+       }}};
+  ombrel::test::FaultyDisk disk(agenda_.Folder().toStdString());
+  for (const auto& [lost, operation] : operations) {
+    disk.FailWrite(1);
+    operation();
+    EXPECT_TRUE(disk.Struck()) << lost.toStdString();
+    disk.Heal();
+    ASSERT_FALSE(messages.Lines().isEmpty());
+    EXPECT_EQ(messages.Lines().back(), "error\t" + lost +
+                                           " : le disque est plein.\\nLibérez de la place sur le disque, puis "
+                                           "recommencez.\\nLes données enregistrées auparavant sont intactes.");
+    EXPECT_EQ(PanelLines(), lines) << lost.toStdString();
+    EXPECT_TRUE(agenda_.database.tableTache().Filtered()) << lost.toStdString();
+    EXPECT_EQ(summary(), before) << lost.toStdString();
+  }
 }
 
 }  // namespace
