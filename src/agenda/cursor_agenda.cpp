@@ -14,9 +14,7 @@ namespace ombrel::agenda {
 
 using namespace ombrel::engine;
 
-namespace {
-
-TaskRow ReadTask(TVelaTable& table) {
+TaskRow CursorAgenda::ReadTask(TVelaTable& table) {
   TaskRow row;
   row.id = table.FieldByName("id").AsInteger();
   row.quand = table.FieldByName("quand").AsDateTime();
@@ -28,6 +26,8 @@ TaskRow ReadTask(TVelaTable& table) {
   row.prog_id = table.FieldByName("prog_id").AsInteger();
   return row;
 }
+
+namespace {
 
 // Every field but id; the cursor is in edit or insert state.
 void WriteTask(TVelaTable& table, const TaskRow& task) {

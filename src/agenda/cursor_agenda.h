@@ -55,6 +55,9 @@ class CursorAgenda : public AgendaStore {
   // a failure drops them all.
   void WriteTogether(const std::function<void()>& writes) override;
 
+  // The task on the current row of a cursor on TACHE.
+  static TaskRow ReadTask(engine::TVelaTable& table);
+
  private:
   // tableTacheAlarmeBis on the row of that id, or false.
   bool LocateTask(int id);

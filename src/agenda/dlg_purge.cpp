@@ -4,7 +4,6 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,6 +12,7 @@
 
 #include "app/clock.h"
 #include "app/date_format.h"
+#include "app/dialog_buttons.h"
 #include "app/dialog_keys.h"
 #include "app/hourglass_cursor.h"
 #include "app/message_box.h"
@@ -50,25 +50,19 @@ TFDlgPurge::TFDlgPurge(QWidget* parent) : QDialog(parent) {
     m_statuts->addButton(button, static_cast<int>(status));
     statusLayout->addWidget(button);
   }
-  m_btnAnnuler = new QPushButton(QStringLiteral("Annuler"));
-  m_btnAnnuler->setObjectName(QStringLiteral("btnAnnuler"));
-  m_btnValider = new QPushButton(QStringLiteral("Valider"));
-  m_btnValider->setObjectName(QStringLiteral("btnValider"));
-  for (QPushButton* button : {m_btnAnnuler, m_btnValider}) button->setAutoDefault(false);
+  const app::CancelValidateButtons buttons = app::MakeCancelValidateButtons();
+  m_btnAnnuler = buttons.annuler;
+  m_btnValider = buttons.valider;
 
   auto* days = new QFormLayout;
   days->addRow(QStringLiteral("A partir du"), m_seDu);
   days->addRow(QStringLiteral("jusqu'au"), m_seAu);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(m_btnAnnuler);
-  buttons->addWidget(m_btnValider);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->setSpacing(6);
   layout->addLayout(days);
   layout->addWidget(m_rgStatut);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.row);
 
   connect(m_btnAnnuler, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_btnValider, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,11 +1,11 @@
 #include "agenda/dlg_report.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/dialog_buttons.h"
 #include "app/month_calendar.h"
 #include "app/process_state.h"
 
@@ -19,21 +19,15 @@ TFDlgReport::TFDlgReport(QWidget* parent)
 
   m_mcReport = new app::TMonthCalendar;
   m_mcReport->setObjectName(QStringLiteral("mcReport"));
-  m_btnAnnuler = new QPushButton(QStringLiteral("Annuler"));
-  m_btnAnnuler->setObjectName(QStringLiteral("btnAnnuler"));
-  m_btnValider = new QPushButton(QStringLiteral("Valider"));
-  m_btnValider->setObjectName(QStringLiteral("btnValider"));
-  for (QPushButton* button : {m_btnAnnuler, m_btnValider}) button->setAutoDefault(false);
+  const app::CancelValidateButtons buttons = app::MakeCancelValidateButtons();
+  m_btnAnnuler = buttons.annuler;
+  m_btnValider = buttons.valider;
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(m_btnAnnuler);
-  buttons->addWidget(m_btnValider);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 6);
   layout->setSpacing(6);
   layout->addWidget(m_mcReport, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.row);
 
   connect(m_btnAnnuler, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_btnValider, &QPushButton::clicked, this, &TFDlgReport::Validate);

@@ -127,15 +127,7 @@ class AgendaFixture {
     std::map<int, TaskRow> rows;
     ReadCopy("TACHE", [&](engine::TVelaTable& table) {
       for (table.First(); !table.Eof(); table.Next()) {
-        TaskRow row;
-        row.id = table.FieldByName("id").AsInteger();
-        row.quand = table.FieldByName("quand").AsDateTime();
-        row.heure = table.FieldByName("heure").AsDateTime();
-        row.texte = FromStoredText(table.FieldByName("texte").AsString());
-        row.couleur = static_cast<app::ColourValue>(table.FieldByName("couleur").AsInteger());
-        row.alarme = table.FieldByName("alarme").AsInteger();
-        row.termine = table.FieldByName("termine").AsInteger();
-        row.prog_id = table.FieldByName("prog_id").AsInteger();
+        const TaskRow row = CursorAgenda::ReadTask(table);
         rows[row.id] = row;
       }
     });
