@@ -50,9 +50,17 @@ TEST_F(Edbtool, CheckReportsDamageOneLinePerProblem) {
   }
   EXPECT_EQ(Run({"check", file_}), 1);
   EXPECT_EQ(out_.str().rfind("page 6 of \\a: error -11\n", 0), 0u) << out_.str();
-  ASSERT_EQ(Run({"repair", file_}), 0);
-  EXPECT_EQ(out_.str(), "File \"\\a\" deleted. \r\nrepaired\n");
+  // The page's checksum fails but its header is sane: its stored bytes stay,
+  // and the repair says that something may be lost (exit 1).
+  EXPECT_EQ(Run({"repair", file_}), 1);
+  EXPECT_EQ(out_.str().rfind("File \"\\a\": 1 damaged page(s) kept as stored. 3 page(s) in all.\r\n", 0), 0u)
+      << out_.str();
+  EXPECT_NE(out_.str().find("repaired with losses: 0 record(s) lost, 1 damaged page(s)"), std::string::npos);
   EXPECT_EQ(Run({"check", file_}), 0);
+  ASSERT_EQ(Run({"cat", file_, "a"}), 0);
+  std::string expected(9000, 'a');
+  expected[100 - 32] = '!';  // page 6 is the file's first page, its data after the page header
+  EXPECT_TRUE(out_.str() == expected) << "first difference at " << out_.str().find('!');
 }
 
 TEST_F(Edbtool, CompactKeepsFilesAndRefusesMissingContainer) {

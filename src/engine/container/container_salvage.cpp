@@ -1,0 +1,148 @@
+#include "engine/container/container_salvage.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/container/dir_array.h"
+
+namespace ombrel::engine {
+namespace {
+
+using TSalvagedPage = TPageFileManager::TSalvagedPage;
+
+int64_t Ceil(int64_t a, int64_t b) { return (a + b - 1) / b; }
+
+bool NameMakesSense(const std::string& name) {
+  if (name.empty() || name.size() > static_cast<size_t>(kMaxNameLength)) return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    return c == '\\' || c == '/' || static_cast<unsigned char>(c) < 0x20;
+  });
+}
+
+}  // namespace
+
+TContainerSalvage::TContainerSalvage(TPageFileManager& pages) : pages_(pages) {
+  ReadDirectory();
+  ReadMaps();
+}
+
+bool TContainerSalvage::EntryMakesSense(const FileRec& item) const {
+  const TVSFSHeader& h = pages_.Header();
+  if (!NameMakesSense(item.fileName) || item.isFolder > 1 || item.deleted > 1 || item.hasPassword > 1) return false;
+  if (item.parentId < -1 || item.parentId >= h.dirItemCount) return false;
+  if (((item.attributes & kFolderAttribute) != 0) != (item.isFolder == 1)) return false;
+  if (item.firstMapPageNo != -1 && (item.firstMapPageNo < 1 || item.firstMapPageNo >= h.pageCount)) return false;
+  return item.size >= 0 && Ceil(item.size, pages_.DataSize()) < h.pageCount;
+}
+
+void TContainerSalvage::ReadDirectory() {
+  const TVSFSHeader& h = pages_.Header();
+  const int perPage = pages_.DataSize() / kFileRecSize;
+  const int length = perPage * kFileRecSize;
+  std::vector<uint8_t> data(static_cast<size_t>(pages_.DataSize()));
+  std::vector<FileRec> slots(static_cast<size_t>(h.dirItemCount));
+  std::vector<bool> whole(slots.size(), false);
+  std::set<int32_t> seen;
+  int32_t pageNo = h.firstDirPage;
+  for (int32_t j = 0; j < h.dirPageCount; ++j) {
+    if (pageNo < 1 || pageNo >= h.pageCount || !seen.insert(pageNo).second) break;
+    TPageHeader header;
+    const TSalvagedPage status = pages_.SalvagePage(pageNo, data.data(), length, kPageDirectory, h.encrypted, false,
+                                                    &header);
+    structurePages_.push_back(pageNo);
+    if (status == TSalvagedPage::kLost) break;
+    if (status == TSalvagedPage::kStored) ++damagedStructurePages_;
+    for (int slot = 0; slot < perPage; ++slot) {
+      const size_t index = static_cast<size_t>(j) * static_cast<size_t>(perPage) + static_cast<size_t>(slot);
+      if (index >= slots.size()) break;
+      slots[index] = FileRec::Decode(&data[static_cast<size_t>(slot) * kFileRecSize]);
+      whole[index] = EntryMakesSense(slots[index]);
+    }
+    pageNo = header.next;
+  }
+  lostEntries_ = static_cast<int>(std::count(whole.begin(), whole.end(), false));
+  ResolvePaths(slots, whole);
+}
+
+void TContainerSalvage::ResolvePaths(const std::vector<FileRec>& slots, const std::vector<bool>& whole) {
+  auto liveFolder = [&](int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < slots.size() && whole[static_cast<size_t>(index)] &&
+           slots[static_cast<size_t>(index)].isFolder == 1 && slots[static_cast<size_t>(index)].deleted == 0;
+  };
+  std::set<std::string> taken;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (!whole[i] || slots[i].deleted == 1) continue;
+    std::string path = "\\" + slots[i].fileName;
+    size_t depth = 0;
+    for (int32_t parent = slots[i].parentId; parent != -1; parent = slots[static_cast<size_t>(parent)].parentId) {
+      if (!liveFolder(parent) || ++depth > slots.size()) {
+        path = "\\" + slots[i].fileName;  // its folder is lost: the entry goes to the root
+        break;
+      }
+      path = "\\" + slots[static_cast<size_t>(parent)].fileName + path;
+    }
+    if (!taken.insert(FoldName(path)).second) {
+      path += "~" + std::to_string(i);
+      taken.insert(FoldName(path));
+    }
+    entries_.push_back(TEntry{static_cast<int>(i), slots[i], path});
+  }
+}
+
+std::vector<TContainerSalvage::TMapSlot> TContainerSalvage::ReadMap(const FileRec& item) {
+  const TVSFSHeader& h = pages_.Header();
+  const int64_t dataCount = Ceil(item.size, pages_.DataSize());
+  std::vector<TMapSlot> slots(static_cast<size_t>(dataCount), TMapSlot{0, false});
+  if (item.isFolder == 1 || item.firstMapPageNo == -1 || dataCount == 0) return slots;
+  const int perMap = pages_.DataSize() / 4;
+  const int64_t mapCount = std::max<int64_t>(1, Ceil(dataCount, perMap));
+  std::vector<uint8_t> data(static_cast<size_t>(pages_.DataSize()));
+  std::set<int32_t> seen;
+  size_t filled = 0;
+  int32_t pageNo = item.firstMapPageNo;
+  for (int64_t j = 0; j < mapCount; ++j) {
+    if (pageNo < 1 || pageNo >= h.pageCount || !seen.insert(pageNo).second) break;
+    TPageHeader header;
+    const TSalvagedPage status = pages_.SalvagePage(pageNo, data.data(), -1, kPageMap, 0, false, &header);
+    structurePages_.push_back(pageNo);
+    if (status == TSalvagedPage::kLost) break;
+    const bool stored = status == TSalvagedPage::kStored;
+    if (stored) ++damagedStructurePages_;
+    for (int k = 0; k < perMap && filled < slots.size(); ++k, ++filled) {
+      const int32_t dataPage = GetI32(&data[static_cast<size_t>(k) * 4]);
+      if (dataPage >= 1 && dataPage < h.pageCount) slots[filled] = TMapSlot{dataPage, stored};
+    }
+    pageNo = header.next;
+  }
+  return slots;
+}
+
+void TContainerSalvage::ReadMaps() {
+  std::vector<std::vector<TMapSlot>> maps;
+  for (const TEntry& entry : entries_) maps.push_back(ReadMap(entry.item));
+  std::sort(structurePages_.begin(), structurePages_.end());
+  // Pages named by intact maps are theirs; a number read from a damaged map
+  // counts only for a user data page nobody else has.
+  std::set<int32_t> claimed;
+  for (const auto& slots : maps)
+    for (const TMapSlot& slot : slots)
+      if (slot.pageNo != 0 && !slot.fromStoredMap) claimed.insert(slot.pageNo);
+  for (auto& slots : maps) {
+    std::vector<int32_t> pages;
+    pages.reserve(slots.size());
+    for (const TMapSlot& slot : slots) {
+      int32_t pageNo = slot.pageNo;
+      if (pageNo != 0 && slot.fromStoredMap) {
+        TPageHeader header;
+        const bool plausible = !std::binary_search(structurePages_.begin(), structurePages_.end(), pageNo) &&
+                               pages_.ReadPage(pageNo, nullptr, 0, {}, &header) &&
+                               header.type == kPageUserData && claimed.insert(pageNo).second;
+        if (!plausible) pageNo = 0;
+      }
+      pages.push_back(pageNo);
+    }
+    dataPages_.push_back(std::move(pages));
+  }
+}
+
+}  // namespace ombrel::engine
