@@ -1,37 +1,60 @@
 #pragma once
-// The agenda-shaped database the reliability campaigns damage, and the
-// reading that tells whether it is usable.
+// The agenda database the reliability campaigns damage, and the reading
+// that tells whether it is usable.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "agenda/agenda_schema.h"
+#include "agenda/agenda_text.h"
+#include "app/legend.h"
 #include "engine/access/field.h"
 #include "engine/access/vela_database.h"
 #include "engine/access/vela_table.h"
-#include "engine/table/index_header.h"
-#include "bench_tables.h"
 
 namespace ombrel::campaign {
 
 using namespace ombrel::engine;
 
 constexpr double kFirstDay = 40179;  // 1 January 2010
+constexpr int kDays = 365;
 
+// Task i as the campaigns create it: on day kFirstDay + i % 365 at one of 48
+// half hours, a legend colour, an alarm on every fourth, every third done,
+// its own series.
+struct CampaignTask {
+  double quand;
+  double heure;
+  std::string texte;  // stored bytes (Windows-1252)
+  int couleur;
+  int alarme;
+  int termine;
+  int progId;
+
+  static CampaignTask Number(int i) {
+    return {kFirstDay + i % kDays,
+            (i % 48) / 48.0,
+            agenda::ToStoredText(QStringLiteral("Tâche numéro %1").arg(i)),
+            static_cast<int>(app::kLegendColours[static_cast<size_t>(i % 20)]),
+            i % 4 == 0 ? 10 : -1,
+            i % 3 == 0 ? 1 : 0,
+            i + 1};
+  }
+};
+
+// A Jours.edb with the agenda's two tables: a year of days and `tasks` tasks.
 inline void CreateAgenda(const std::string& file, int tasks) {
   TVelaDatabase database;
   database.SetDatabaseName("BASE");
   database.SetDatabaseFileName(file);
+  database.CreateDatabase();
   database.Open();
+  agenda::AgendaSchema::CreateTables("BASE");
   TVelaTable table;
   table.SetDatabaseName("BASE");
-  table.SetTableName("JOUR");
-  table.FieldDefs().Add("quand", ftDateTime);
-  table.FieldDefs().Add("titre", ftString, 60);
-  table.FieldDefs().Add("ferie", ftInteger);
-  table.CreateIndexDefs = {{"ind_quand", "quand", "", "", ixUnique}};
-  table.CreateTable();
+  table.SetTableName(agenda::AgendaSchema::kJour);
   table.Open();
-  for (int d = 0; d < 365; ++d) {
+  for (int d = 0; d < kDays; ++d) {
     table.Append();
     table.FieldByName("quand").SetAsDateTime(kFirstDay + d);
     table.FieldByName("titre").SetAsString("jour " + std::to_string(d));
@@ -39,11 +62,20 @@ inline void CreateAgenda(const std::string& file, int tasks) {
     table.Post();
   }
   table.Close();
-  table.SetTableName("TACHE");
-  ombrel::bench::DefineTaskTable(table);
-  table.CreateTable();
+  table.SetTableName(agenda::AgendaSchema::kTache);
   table.Open();
-  ombrel::bench::PostTasks(table, tasks, kFirstDay, 365);
+  for (int i = 0; i < tasks; ++i) {
+    const CampaignTask task = CampaignTask::Number(i);
+    table.Append();
+    table.FieldByName("quand").SetAsDateTime(task.quand);
+    table.FieldByName("heure").SetAsDateTime(task.heure);
+    table.FieldByName("texte").SetAsString(task.texte);
+    table.FieldByName("couleur").SetAsInteger(task.couleur);
+    table.FieldByName("alarme").SetAsInteger(task.alarme);
+    table.FieldByName("termine").SetAsInteger(task.termine);
+    table.FieldByName("prog_id").SetAsInteger(task.progId);
+    table.Post();
+  }
 }
 
 // Opens the database and reads every task and day; the number of tasks, or

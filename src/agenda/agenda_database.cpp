@@ -3,6 +3,7 @@
 #include "agenda/agenda_schema.h"
 #include "app/clock.h"
 #include "engine/access/field.h"
+#include "engine/table/vela_data_manager.h"
 
 namespace ombrel::agenda {
 
@@ -75,6 +76,13 @@ void AgendaDatabase::Close() {
   m_tableTache.Close();
   m_tableJour.Close();
   m_dataBase.Close();
+}
+
+void AgendaDatabase::ReadEveryRecord() {
+  for (TVelaTable* table : {&m_tableJour, &m_tableTacheAlarmeBis}) {
+    TVelaDataManager* storage = table->DataManager();
+    for (int32_t r = 0; r < storage->RecordCount(); ++r) storage->GetRecord(r);
+  }
 }
 
 bool AgendaDatabase::TablesOpen() const {

@@ -29,6 +29,9 @@ const std::vector<Command>& Commands() {
        "FILE TABLE [--index NAME] [--filter EXPR [--case-insensitive] [--no-partial]] [--locate FIELD=VALUE] "
        "[--password PW]",
        "write a table's records as CSV", 2, 12, DumpCommand},
+      {"load", "FILE TABLE [--password PW]",
+       "append the records of a CSV file as dump writes it (standard input); a malformed line loads nothing", 2, 4,
+       LoadCommand},
   };
   return commands;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,10 @@ struct TTableRepairCount {
 // What a database repair did (TVelaDatabase::LastRepair).
 struct TRepairReport {
   bool started = false;      // false: nothing was changed (the log says why)
+  bool containerUnreadable = false;  // not even the container header reads: the repair raised
   std::string damagedCopy;   // the byte copy of the damaged file, empty when none is kept
+  int64_t spaceNeeded = 0;   // bytes the copy and the rebuild need
+  int64_t spaceFree = -1;    // bytes free beside the file (-1: unknown)
   int damagedPages = 0;      // file pages the container rebuild kept as stored or zero-filled
   int lostEntries = 0;       // directory entries the container rebuild could not read
   std::vector<TTableRepairCount> tables;

@@ -138,6 +138,7 @@ class TVelaDatabase {
                         const bool& cancelled);
   void RepairTables(TVelaTable& work, std::string& log, bool deleteCorrupted, bool& cancelled,
                     const std::function<void(double)>& progress);
+  bool AdoptLostTableFile(const TTableLayout& layout);
   bool AskTablePassword(TVelaTable& work);
   void MoveToSession(TVelaSession& session);
   void ConnectStore();

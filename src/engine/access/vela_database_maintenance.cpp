@@ -12,6 +12,8 @@
 #include "engine/container/pfs_manager.h"
 #include "engine/container/single_file_system.h"
 #include "engine/container/vsfs_plain_file_system.h"
+#include "engine/container/search_rec.h"
+#include "engine/table/table_format.h"
 #include "engine/table/vela_data_manager.h"
 #include "platform/file.h"
 
@@ -108,7 +110,13 @@ bool TVelaDatabase::RepairDatabase(std::string& log, bool deleteCorrupted) {
   if (!fileName_.empty()) {
     if (!manager_->FileBased()) return result;
     if (!manager_->Cursors().empty()) Fail("TVelaDatabase.RepairDatabase - Some datasets are connected.");
-    if (!inMemory_ && !TDamagedCopy::Keep(fileName_, log, lastRepair_.damagedCopy)) return false;
+    if (!inMemory_) {
+      const TDamagedCopy::TResult copy = TDamagedCopy::Keep(fileName_, log);
+      lastRepair_.spaceNeeded = copy.spaceNeeded;
+      lastRepair_.spaceFree = copy.spaceFree;
+      if (!copy.kept) return false;
+      lastRepair_.damagedCopy = copy.copy;
+    }
     lastRepair_.started = true;
     result = SalvageContainer(log, deleteCorrupted, progress, cancelled);
     progress(50);
@@ -167,6 +175,7 @@ bool TVelaDatabase::SalvageContainer(std::string& log, bool deleteCorrupted,
     damaged = std::make_unique<TVSingleFileSystem>(fileName_, -1, 8, 4096, std::string(), std::string(), password_,
                                                    inMemory_, kModeSalvage);
   } catch (const std::exception&) {
+    lastRepair_.containerUnreadable = true;
     bool encrypted = false;
     try {
       encrypted = TVSingleFileSystem::IsEncrypted(fileName_, inMemory_);
@@ -199,6 +208,10 @@ void TVelaDatabase::RepairTables(TVelaTable& work, std::string& log, bool delete
     work.SetRepairLayout(own);
     TTableRepairCount count;
     count.tableName = name;
+    if (!work.Exists() && own != nullptr && own->define && AdoptLostTableFile(*own)) {
+      log += "Table \"" + name + "\": its data file was found again among the files of lost directory entries." +
+             kEol;
+    }
     if (!work.Exists()) {
       if (own == nullptr || !own->define) continue;
       own->define(work);
@@ -231,6 +244,66 @@ void TVelaDatabase::RepairTables(TVelaTable& work, std::string& log, bool delete
     lastRepair_.tables.push_back(count);
     progress(50 + static_cast<double>(done + 1) / static_cast<double>(tables.size()) * 50);
   }
+}
+
+// A table whose directory entry was lost may be among the files the
+// container rebuild put in "\lost+found": a file whose table header holds
+// the layout's fields (names, types, sizes) in order is taken back under the
+// table's name, cut to the records its header counts. Of several, the one
+// changed most often (then the longest) wins: the others are older copies.
+bool TVelaDatabase::AdoptLostTableFile(const TTableLayout& layout) {
+  if (fileName_.empty()) return false;
+  bool readOnly = false;
+  auto* store = dynamic_cast<TVSFSPlainFileSystem*>(
+      TPFSManager::Instance().GetPFSHandle(fileName_, password_, inMemory_, readOnly, fileMode_, StoreKind::Container));
+  if (store == nullptr || readOnly) return false;
+  TVelaTable defined;
+  layout.define(defined);
+  std::vector<TFieldHeader> wanted;
+  for (int i = 0; i < defined.FieldDefs().Count(); ++i) {
+    const TFieldDefEntry& def = defined.FieldDefs()[i];
+    if (def.dataType != ftAutoInc) wanted.push_back({def.name, def.dataType, StoredFieldSize(def.dataType, def.size)});
+  }
+  auto fits = [&](const std::vector<TFieldHeader>& fields) {
+    return fields.size() == wanted.size() &&
+           std::equal(fields.begin(), fields.end(), wanted.begin(), [](const TFieldHeader& a, const TFieldHeader& b) {
+             return SameName(a.name, b.name) && a.type == b.type && a.size == b.size;
+           });
+  };
+  std::string best;
+  TTableHeader bestHeader;
+  int64_t bestSize = 0;
+  TSearchRec found;
+  for (int r = store->Container().FindFirst("\\lost+found\\*", 0, found); r == 0;
+       r = store->Container().FindNext(found)) {
+    const std::string name = "lost+found\\" + found.name;
+    TAbstractFile* file = store->OpenFile(name, false, true, false);
+    if (file == nullptr) continue;
+    try {
+      TTableHeader header;
+      std::vector<TFieldHeader> fields;
+      TTableFileFormat::DecodeHeaders(*file, name, header, fields);
+      const int64_t exact = TRecordLayout::Compute(header, fields).dataStart +
+                            int64_t(header.recordCount) * TRecordLayout::Compute(header, fields).recordSize;
+      const bool better = best.empty() || header.changeCounter > bestHeader.changeCounter ||
+                          (header.changeCounter == bestHeader.changeCounter && header.recordCount > bestHeader.recordCount);
+      if (fits(fields) && better) {
+        best = name;
+        bestHeader = header;
+        bestSize = std::min(exact, file->GetSize());
+      }
+    } catch (const std::exception&) {
+      // Not a table file, or its header is lost too.
+    }
+    store->CloseFile(file);
+  }
+  store->Container().FindClose(found);
+  if (best.empty()) return false;
+  if (TAbstractFile* file = store->OpenFile(best, false, false, false)) {
+    file->SetSize(bestSize);
+    store->CloseFile(file);
+  }
+  return store->RenameFile(best, layout.tableName + ".dat");
 }
 
 bool TVelaDatabase::CompactDatabase(std::string& log) {

@@ -90,6 +90,7 @@ class TVelaTable : public TVelaDataset {
   std::string FreeBackupName();
   void PrepareRepairCursor(TVelaTable& work, const std::string& backupName);
   void CopyStructureFrom(TVelaTable& work);
+  bool OpenDamaged(TVelaTable& work);
   void AddLayoutIndexes();
   bool AcceptedByLayout();
   void TakeRecord(RepairTally& tally, const char* image, int32_t r, int number);

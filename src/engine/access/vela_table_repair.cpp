@@ -147,6 +147,24 @@ void TVelaTable::CopyStructureFrom(TVelaTable& work) {
   AddLayoutIndexes();
 }
 
+// Opens the damaged table (in repair mode: its files are not cut to the
+// records its header counts). A table without fields, opened from a zeroed
+// header, is not taken when the layout can rebuild it.
+bool TVelaTable::OpenDamaged(TVelaTable& work) {
+  try {
+    work.Open();
+  } catch (const std::exception&) {
+    work.SetRepairOpen(false);
+    return false;
+  }
+  if (work.DataManager()->Fields().empty() && repairLayout_ != nullptr && repairLayout_->define) {
+    work.Close();
+    work.SetRepairOpen(false);
+    return false;
+  }
+  return true;
+}
+
 void TVelaTable::AddLayoutIndexes() {
   if (repairLayout_ == nullptr || !repairLayout_->define) return;
   TVelaTable defined;
@@ -229,10 +247,12 @@ bool TVelaTable::RepairTable(std::string& log) {
     if (database != nullptr && !database->Repairing() && !database->DatabaseFileName().empty() &&
         !database->InMemory() && !InMemory()) {
       std::string reason;
-      if (!TDamagedCopy::Keep(database->DatabaseFileName(), reason, damagedCopy)) {
+      const TDamagedCopy::TResult copy = TDamagedCopy::Keep(database->DatabaseFileName(), reason);
+      if (!copy.kept) {
         ReleaseDatabase(hrOpen);
         Fail("Error in TVelaDataset.RepairTable - " + reason.substr(0, reason.size() - 2));
       }
+      damagedCopy = copy.copy;
       ownCopy = true;
     } else if (database != nullptr) {
       damagedCopy = database->LastRepair().damagedCopy;
@@ -266,13 +286,7 @@ bool TVelaTable::RepairTable(std::string& log) {
     }
   };
 
-  bool opened = true;
-  try {
-    work.Open();
-  } catch (const std::exception&) {
-    opened = false;
-    work.SetRepairOpen(false);
-  }
+  bool opened = OpenDamaged(work);
   if (!opened && (repairLayout_ == nullptr || !repairLayout_->define)) {
     restoreBackup();
     repairCount_.unreadable = true;

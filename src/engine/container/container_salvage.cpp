@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/container/dir_array.h"
+#include "engine/container/dir_manager.h"
 
 namespace ombrel::engine {
 namespace {
@@ -23,6 +24,7 @@ bool NameMakesSense(const std::string& name) {
 
 TContainerSalvage::TContainerSalvage(TPageFileManager& pages) : pages_(pages) {
   ReadDirectory();
+  if (lostEntries_ > 0) AddLostFiles();
   ReadMaps();
 }
 
@@ -50,7 +52,7 @@ void TContainerSalvage::ReadDirectory() {
     const TSalvagedPage status = pages_.SalvagePage(pageNo, data.data(), length, kPageDirectory, h.encrypted, false,
                                                     &header);
     structurePages_.push_back(pageNo);
-    if (status == TSalvagedPage::kLost) break;
+    if (status == TSalvagedPage::kLost || header.type != kPageDirectory) break;
     if (status == TSalvagedPage::kStored) ++damagedStructurePages_;
     for (int slot = 0; slot < perPage; ++slot) {
       const size_t index = static_cast<size_t>(j) * static_cast<size_t>(perPage) + static_cast<size_t>(slot);
@@ -61,7 +63,53 @@ void TContainerSalvage::ReadDirectory() {
     pageNo = header.next;
   }
   lostEntries_ = static_cast<int>(std::count(whole.begin(), whole.end(), false));
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (whole[i] && slots[i].firstMapPageNo != -1) namedMaps_.insert(slots[i].firstMapPageNo);
   ResolvePaths(slots, whole);
+}
+
+// The files of lost directory entries are still in the container: every
+// chain of map pages that no entry read (live or deleted) names is taken as
+// such a file, "\lost+found\<its first map page>", of the size of all the
+// data pages its maps name.
+void TContainerSalvage::AddLostFiles() {
+  const TVSFSHeader& h = pages_.Header();
+  std::set<int32_t> mapPages;
+  std::set<int32_t> followers;  // map pages that another map page chains to
+  std::vector<int32_t> next(static_cast<size_t>(h.pageCount), -1);
+  for (int32_t pageNo = 1; pageNo < h.pageCount; ++pageNo) {
+    TPageHeader header;
+    if (!pages_.ReadPage(pageNo, nullptr, 0, {}, &header) || header.type != kPageMap) continue;
+    mapPages.insert(pageNo);
+    next[static_cast<size_t>(pageNo)] = header.next;
+  }
+  for (int32_t pageNo : mapPages)
+    if (mapPages.contains(next[static_cast<size_t>(pageNo)])) followers.insert(next[static_cast<size_t>(pageNo)]);
+  // Chains of the entries that were read are theirs, whatever they hold now.
+  std::set<int32_t> taken;
+  for (int32_t head : namedMaps_)
+    for (int32_t p = head; mapPages.contains(p) && taken.insert(p).second; p = next[static_cast<size_t>(p)]) {
+    }
+  std::vector<uint8_t> data(static_cast<size_t>(pages_.DataSize()));
+  const int perMap = pages_.DataSize() / 4;
+  for (int32_t head : mapPages) {
+    if (followers.contains(head) || taken.contains(head)) continue;
+    int64_t dataPages = 0;
+    std::set<int32_t> seen;
+    for (int32_t p = head; mapPages.contains(p) && seen.insert(p).second; p = next[static_cast<size_t>(p)]) {
+      if (pages_.SalvagePage(p, data.data(), -1, kPageMap, 0, false) == TSalvagedPage::kLost) break;
+      int k = 0;
+      while (k < perMap && GetI32(&data[static_cast<size_t>(k) * 4]) > 0) ++k;
+      dataPages += k;
+      if (k < perMap) break;
+    }
+    if (dataPages == 0) continue;
+    FileRec item = TDIRManager::NewEntry(std::to_string(head), -1, false);
+    item.firstMapPageNo = head;
+    item.size = dataPages * pages_.DataSize();
+    entries_.push_back(TEntry{-1, item, std::string("\\lost+found\\").append(std::to_string(head))});
+    ++lostFiles_;
+  }
 }
 
 void TContainerSalvage::ResolvePaths(const std::vector<FileRec>& slots, const std::vector<bool>& whole) {
@@ -72,17 +120,18 @@ void TContainerSalvage::ResolvePaths(const std::vector<FileRec>& slots, const st
   std::set<std::string> taken;
   for (size_t i = 0; i < slots.size(); ++i) {
     if (!whole[i] || slots[i].deleted == 1) continue;
-    std::string path = "\\" + slots[i].fileName;
-    size_t depth = 0;
+    std::vector<const std::string*> names{&slots[i].fileName};
     for (int32_t parent = slots[i].parentId; parent != -1; parent = slots[static_cast<size_t>(parent)].parentId) {
-      if (!liveFolder(parent) || ++depth > slots.size()) {
-        path = "\\" + slots[i].fileName;  // its folder is lost: the entry goes to the root
+      if (!liveFolder(parent) || names.size() > slots.size()) {
+        names.resize(1);  // its folder is lost: the entry goes to the root
         break;
       }
-      path = "\\" + slots[static_cast<size_t>(parent)].fileName + path;
+      names.push_back(&slots[static_cast<size_t>(parent)].fileName);
     }
+    std::string path;
+    for (auto name = names.rbegin(); name != names.rend(); ++name) path.append("\\").append(**name);
     if (!taken.insert(FoldName(path)).second) {
-      path += "~" + std::to_string(i);
+      path.append("~").append(std::to_string(i));
       taken.insert(FoldName(path));
     }
     entries_.push_back(TEntry{static_cast<int>(i), slots[i], path});
@@ -105,7 +154,7 @@ std::vector<TContainerSalvage::TMapSlot> TContainerSalvage::ReadMap(const FileRe
     TPageHeader header;
     const TSalvagedPage status = pages_.SalvagePage(pageNo, data.data(), -1, kPageMap, 0, false, &header);
     structurePages_.push_back(pageNo);
-    if (status == TSalvagedPage::kLost) break;
+    if (status == TSalvagedPage::kLost || header.type != kPageMap) break;  // a zeroed page reads as a sound one
     const bool stored = status == TSalvagedPage::kStored;
     if (stored) ++damagedStructurePages_;
     for (int k = 0; k < perMap && filled < slots.size(); ++k, ++filled) {
@@ -119,7 +168,13 @@ std::vector<TContainerSalvage::TMapSlot> TContainerSalvage::ReadMap(const FileRe
 
 void TContainerSalvage::ReadMaps() {
   std::vector<std::vector<TMapSlot>> maps;
-  for (const TEntry& entry : entries_) maps.push_back(ReadMap(entry.item));
+  for (const TEntry& entry : entries_) {
+    maps.push_back(ReadMap(entry.item));
+    // A lost file's maps may be those of a file deleted long ago: its pages
+    // count only where nobody else has them, as those of a damaged map.
+    if (entry.index == -1)
+      for (TMapSlot& slot : maps.back()) slot.fromStoredMap = true;
+  }
   std::sort(structurePages_.begin(), structurePages_.end());
   // Pages named by intact maps are theirs; a number read from a damaged map
   // counts only for a user data page nobody else has.
@@ -143,6 +198,36 @@ void TContainerSalvage::ReadMaps() {
     }
     dataPages_.push_back(std::move(pages));
   }
+  AdoptOrphanPages(claimed);
+}
+
+// A file whose map page is lost still has its data pages in the container,
+// named by no map. When exactly one file misses pages and the user data
+// pages nobody claims are exactly as many, they are its pages: files grow
+// towards higher pages, so their order is the file's order. Anything less
+// clear-cut (freed pages of other files linger as user data pages too) leaves
+// the missing pages zero-filled.
+void TContainerSalvage::AdoptOrphanPages(const std::set<int32_t>& claimed) {
+  std::vector<int32_t>* missing = nullptr;
+  for (auto& pages : dataPages_) {
+    if (std::find(pages.begin(), pages.end(), 0) == pages.end()) continue;
+    if (missing != nullptr) return;
+    missing = &pages;
+  }
+  if (missing == nullptr) return;
+  const auto gaps = static_cast<size_t>(std::count(missing->begin(), missing->end(), 0));
+  std::vector<int32_t> orphans;
+  for (int32_t pageNo = 1; pageNo < pages_.Header().pageCount && orphans.size() <= gaps; ++pageNo) {
+    if (claimed.contains(pageNo) || std::binary_search(structurePages_.begin(), structurePages_.end(), pageNo))
+      continue;
+    TPageHeader header;
+    if (pages_.ReadPage(pageNo, nullptr, 0, {}, &header) && header.type == kPageUserData) orphans.push_back(pageNo);
+  }
+  if (orphans.size() != gaps) return;
+  auto orphan = orphans.begin();
+  for (int32_t& pageNo : *missing)
+    if (pageNo == 0) pageNo = *orphan++;
+  adoptedPages_ = static_cast<int>(gaps);
 }
 
 }  // namespace ombrel::engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,14 @@ namespace ombrel::engine {
 //   - the directory: every entry of a directory page that reads, or whose
 //     stored bytes still hold an entry that makes sense (a name, flags 0 or
 //     1, a size and first map page within the container); the entries of a
-//     lost directory page, and of the pages chained after it, are lost;
+//     lost directory page, and of the pages chained after it, are lost, but
+//     the files they named are found again by their map pages and put in
+//     the folder "\lost+found" (AddLostFiles);
 //   - each file's data pages in file order, from its map pages: numbers of a
 //     map page kept as stored count only when they name a user data page
-//     that no intact map claims; 0 marks a data page no readable map names.
+//     that no intact map claims; the pages of a lost map page are found
+//     again when that is unambiguous (AdoptOrphanPages); 0 marks a data page
+//     no readable map names.
 // A healthy container gives exactly its directory and page maps.
 //
 // REQUIRES: pages is open with a sound header and unlocked.
@@ -40,6 +45,10 @@ class TContainerSalvage {
   int DamagedStructurePages() const { return damagedStructurePages_; }
   // The data pages of entry i of Entries(), ceil(size / D) of them.
   const std::vector<int32_t>& DataPages(size_t i) const { return dataPages_[i]; }
+  // Data pages found again for a file whose map page was lost.
+  int AdoptedPages() const { return adoptedPages_; }
+  // Files of lost directory entries put in "\lost+found".
+  int LostFiles() const { return lostFiles_; }
 
  private:
   struct TMapSlot {
@@ -48,10 +57,12 @@ class TContainerSalvage {
   };
 
   void ReadDirectory();
+  void AddLostFiles();
   bool EntryMakesSense(const FileRec& item) const;
   void ResolvePaths(const std::vector<FileRec>& slots, const std::vector<bool>& whole);
   std::vector<TMapSlot> ReadMap(const FileRec& item);
   void ReadMaps();
+  void AdoptOrphanPages(const std::set<int32_t>& claimed);
 
   TPageFileManager& pages_;
   std::vector<TEntry> entries_;
@@ -59,6 +70,9 @@ class TContainerSalvage {
   std::vector<int32_t> structurePages_;  // directory and map pages met, sorted at the end
   int lostEntries_ = 0;
   int damagedStructurePages_ = 0;
+  int adoptedPages_ = 0;
+  int lostFiles_ = 0;
+  std::set<int32_t> namedMaps_;  // first map pages of the entries read
 };
 
 }  // namespace ombrel::engine

@@ -39,11 +39,14 @@ std::string TDamagedCopy::NameFor(const std::string& path, std::time_t when, int
   localtime_r(&when, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  return stem + "-damaged-" + stamp + (n > 1 ? "-" + std::to_string(n) : std::string()) + extension;
+  std::string name = stem;
+  name.append("-damaged-").append(stamp);
+  if (n > 1) name.append("-").append(std::to_string(n));
+  return name.append(extension);
 }
 
-bool TDamagedCopy::Keep(const std::string& path, std::string& log, std::string& copy) {
-  copy.clear();
+TDamagedCopy::TResult TDamagedCopy::Keep(const std::string& path, std::string& log) {
+  TResult result;
   int64_t size = -1;
   {
     platform::File probe;
@@ -53,13 +56,15 @@ bool TDamagedCopy::Keep(const std::string& path, std::string& log, std::string& 
   }
   if (size < 0) {
     log += "Could not read \"" + path + "\" to keep a copy of it. Nothing was changed." + kEol;
-    return false;
+    return result;
   }
-  const int64_t free = platform::System::FreeDiskSpace(path);
-  if (free >= 0 && free < 2 * size) {
-    log += "Not enough space to keep a copy of the damaged file: " + std::to_string(2 * size) +
-           " bytes needed with the repair, " + std::to_string(free) + " free. Nothing was changed." + kEol;
-    return false;
+  result.spaceNeeded = 2 * size;
+  result.spaceFree = platform::System::FreeDiskSpace(path);
+  if (result.spaceFree >= 0 && result.spaceFree < result.spaceNeeded) {
+    log += "Not enough space to keep a copy of the damaged file: " + std::to_string(result.spaceNeeded) +
+           " bytes needed with the repair, " + std::to_string(result.spaceFree) + " free. Nothing was changed." +
+           kEol;
+    return result;
   }
   const std::time_t now = std::time(nullptr);
   std::string name;
@@ -70,10 +75,11 @@ bool TDamagedCopy::Keep(const std::string& path, std::string& log, std::string& 
   if (!CopyBytes(path, name)) {
     platform::File::Delete(name);
     log += "Could not write a copy of the damaged file to \"" + name + "\". Nothing was changed." + kEol;
-    return false;
+    return result;
   }
-  copy = name;
-  return true;
+  result.kept = true;
+  result.copy = name;
+  return result;
 }
 
 }  // namespace ombrel::engine

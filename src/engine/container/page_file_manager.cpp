@@ -109,13 +109,16 @@ TPageFileManager::TSalvagedPage TPageFileManager::SalvagePage(int32_t pageNo, ui
   if (length < 0 || length > DataSize()) length = DataSize();
   std::fill(data, data + length, uint8_t{0});
   if (pageNo < 1) return TSalvagedPage::kLost;
-  scratch_.resize(static_cast<size_t>(kPageHeaderSize + length));
+  scratch_.assign(static_cast<size_t>(kPageHeaderSize + length), 0);
   file_.Seek(Offset(pageNo), 0);
-  if (file_.Read(scratch_.data(), kPageHeaderSize + length) < kPageHeaderSize + length) return TSalvagedPage::kLost;
+  // A page cut by the end of the file keeps the bytes that are left.
+  const int64_t got = file_.Read(scratch_.data(), kPageHeaderSize + length);
+  if (got < kPageHeaderSize) return TSalvagedPage::kLost;
   const TPageHeader header = TPageHeader::Decode(scratch_.data());
   const uint8_t* stored = scratch_.data() + kPageHeaderSize;
   TSalvagedPage result = TSalvagedPage::kIntact;
-  if (!ChecksumMatches(header, stored, static_cast<size_t>(length)) || header.encryption > 1) {
+  if (got < kPageHeaderSize + length || !ChecksumMatches(header, stored, static_cast<size_t>(length)) ||
+      header.encryption > 1) {
     const bool reservedZero = std::all_of(scratch_.begin() + 11, scratch_.begin() + kPageHeaderSize,
                                           [](uint8_t b) { return b == 0; });
     if (header.type != type || header.encryption != encryption || header.checksumKind > 1 || !reservedZero)

@@ -38,10 +38,10 @@ struct PageTally {
 
   std::string Describe(const std::string& path) const {
     std::string text = "File " + Quoted(path) + ":";
-    if (stored > 0) text += " " + std::to_string(stored) + " damaged page(s) kept as stored;";
-    if (lost > 0) text += " " + std::to_string(lost) + " unreadable page(s) zero-filled;";
+    if (stored > 0) text.append(" ").append(std::to_string(stored)).append(" damaged page(s) kept as stored;");
+    if (lost > 0) text.append(" ").append(std::to_string(lost)).append(" unreadable page(s) zero-filled;");
     text.back() = '.';
-    return text + " " + std::to_string(total) + " page(s) in all." + kEol;
+    return text.append(" ").append(std::to_string(total)).append(" page(s) in all.").append(kEol);
   }
 };
 
@@ -92,8 +92,20 @@ bool TVSingleFileSystem::Rebuild(std::string& log, bool deleteCorrupted, bool sa
   try {
     const TContainerSalvage source(*pages_);
     lostEntries_ = source.LostEntries();
-    if (salvage && source.LostEntries() > 0)
-      log += std::to_string(source.LostEntries()) + " directory entrie(s) could not be read." + kEol;
+    if (salvage) {
+      // Mended structure counts as damage: the copy of the damaged file stays.
+      damagedPages_ = source.DamagedStructurePages() + source.AdoptedPages();
+      if (source.LostEntries() > 0)
+        log += std::to_string(source.LostEntries()) + " directory entrie(s) could not be read." + kEol;
+      if (source.DamagedStructurePages() > 0)
+        log += std::to_string(source.DamagedStructurePages()) + " damaged directory or map page(s) read as stored." +
+               kEol;
+      if (source.AdoptedPages() > 0)
+        log += std::to_string(source.AdoptedPages()) + " data page(s) of a lost page map found again." + kEol;
+      if (source.LostFiles() > 0)
+        log += std::to_string(source.LostFiles()) + " file(s) of lost directory entries put in \"\\lost+found\"." +
+               kEol;
+    }
     const auto& entries = source.Entries();
     const int count = static_cast<int>(entries.size());
     std::vector<uint8_t> page(static_cast<size_t>(pages_->DataSize()));
