@@ -337,10 +337,10 @@ int LoadCommand(const Invocation& call) {
   std::vector<int32_t> appended;
   for (const Row& row : rows) {
     try {
+      table.SetHighestAutoInc(row.id - 1);  // the new record's id is the highest + 1
       cursor.Append();
       for (size_t f = 0; f < fields.size(); ++f)
         Assign(cursor, cursor.FieldByName(fields[f].name), fields[f], row.values[f]);
-      table.SetHighestAutoInc(row.id - 1);
       cursor.Post();
       appended.push_back(row.id);
     } catch (const std::exception& failure) {
