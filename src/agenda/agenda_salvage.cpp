@@ -77,7 +77,7 @@ bool AgendaSalvage::TaskMakesSense(TVelaTable& record) {
          TextDecodes(record, "texte") &&
          IntegerFits(record, "alarme", [](int a) { return a >= -1 && a <= kMinutesPerYear; }) &&
          IntegerFits(record, "termine", [](int t) { return t == 0 || t == 1; }) &&
-         IntegerFits(record, "prog_id", [](int p) { return p >= 0; });
+         IntegerFits(record, "prog_id", [](int p) { return p >= 1; });
 }
 
 std::vector<TTableLayout> AgendaSalvage::Layouts() {

@@ -24,7 +24,7 @@ namespace ombrel::agenda {
 //          midnight), couleur one of the twenty legend colours, a texte
 //          that decodes (Windows-1252 without undefined bytes or control
 //          characters other than tab, CR and LF), alarme -1 or a lead of
-//          at most a year, termine 0 or 1, prog_id not negative
+//          at most a year, termine 0 or 1, prog_id at least 1
 // (a check passes for a field the table does not have).
 class AgendaSalvage {
  public:
