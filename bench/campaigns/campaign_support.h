@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "agenda/agenda_database.h"
 #include "agenda/agenda_schema.h"
-#include "agenda/agenda_text.h"
+#include "agenda/cursor_agenda.h"
 #include "app/legend.h"
 #include "engine/access/field.h"
 #include "engine/access/vela_database.h"
@@ -21,61 +22,46 @@ constexpr int kDays = 365;
 
 // Task i as the campaigns create it: on day kFirstDay + i % 365 at one of 48
 // half hours, a legend colour, an alarm on every fourth, every third done,
-// its own series.
-struct CampaignTask {
-  double quand;
-  double heure;
-  std::string texte;  // stored bytes (Windows-1252)
-  int couleur;
-  int alarme;
-  int termine;
-  int progId;
+// its own series (prog_id 0: the new id).
+inline agenda::TaskRow CampaignTask(int i) {
+  agenda::TaskRow task;
+  task.quand = kFirstDay + i % kDays;
+  task.heure = (i % 48) / 48.0;
+  task.texte = QStringLiteral("Tâche numéro %1").arg(i);
+  task.couleur = app::kLegendColours[static_cast<size_t>(i % 20)];
+  task.alarme = i % 4 == 0 ? 10 : -1;
+  task.termine = i % 3 == 0 ? 1 : 0;
+  return task;
+}
 
-  static CampaignTask Number(int i) {
-    return {kFirstDay + i % kDays,
-            (i % 48) / 48.0,
-            agenda::ToStoredText(QStringLiteral("Tâche numéro %1").arg(i)),
-            static_cast<int>(app::kLegendColours[static_cast<size_t>(i % 20)]),
-            i % 4 == 0 ? 10 : -1,
-            i % 3 == 0 ? 1 : 0,
-            i + 1};
-  }
-};
-
-// A Jours.edb with the agenda's two tables: a year of days and `tasks` tasks.
+// A Jours.edb with the agenda's two tables: a year of days and `tasks` tasks
+// (task i has id i + 1).
 inline void CreateAgenda(const std::string& file, int tasks) {
-  TVelaDatabase database;
-  database.SetDatabaseName("BASE");
-  database.SetDatabaseFileName(file);
-  database.CreateDatabase();
-  database.Open();
-  agenda::AgendaSchema::CreateTables("BASE");
-  TVelaTable table;
-  table.SetDatabaseName("BASE");
-  table.SetTableName(agenda::AgendaSchema::kJour);
-  table.Open();
-  for (int d = 0; d < kDays; ++d) {
-    table.Append();
-    table.FieldByName("quand").SetAsDateTime(kFirstDay + d);
-    table.FieldByName("titre").SetAsString("jour " + std::to_string(d));
-    table.FieldByName("ferie").SetAsInteger(d % 7 == 0);
-    table.Post();
+  {
+    TVelaDatabase database;
+    database.SetDatabaseName("BASE");
+    database.SetDatabaseFileName(file);
+    database.CreateDatabase();
+    database.Open();
+    agenda::AgendaSchema::CreateTables("BASE");
+    TVelaTable table;
+    table.SetDatabaseName("BASE");
+    table.SetTableName(agenda::AgendaSchema::kJour);
+    table.Open();
+    for (int d = 0; d < kDays; ++d) {
+      table.Append();
+      table.FieldByName("quand").SetAsDateTime(kFirstDay + d);
+      table.FieldByName("titre").SetAsString("jour " + std::to_string(d));
+      table.FieldByName("ferie").SetAsInteger(d % 7 == 0);
+      table.Post();
+    }
   }
-  table.Close();
-  table.SetTableName(agenda::AgendaSchema::kTache);
-  table.Open();
-  for (int i = 0; i < tasks; ++i) {
-    const CampaignTask task = CampaignTask::Number(i);
-    table.Append();
-    table.FieldByName("quand").SetAsDateTime(task.quand);
-    table.FieldByName("heure").SetAsDateTime(task.heure);
-    table.FieldByName("texte").SetAsString(task.texte);
-    table.FieldByName("couleur").SetAsInteger(task.couleur);
-    table.FieldByName("alarme").SetAsInteger(task.alarme);
-    table.FieldByName("termine").SetAsInteger(task.termine);
-    table.FieldByName("prog_id").SetAsInteger(task.progId);
-    table.Post();
-  }
+  agenda::AgendaDatabase database;
+  database.DataBase().SetDatabaseFileName(file);
+  database.DataBase().Open();
+  database.OpenTables();
+  agenda::CursorAgenda store(database);
+  for (int i = 0; i < tasks; ++i) store.AppendTask(CampaignTask(i));
 }
 
 // Opens the database and reads every task and day; the number of tasks, or

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "agenda/agenda_database.h"
+#include "agenda/cursor_agenda.h"
 #include "agenda/agenda_salvage.h"
 #include "campaign_support.h"
 #include "engine/container/page_file_manager.h"
@@ -195,31 +196,26 @@ bool OpenAgenda(AgendaDatabase& database) {
   }
 }
 
-// Counts the tasks that are exactly as created and the others.
+// Counts the tasks that are exactly as created, and the others (after the
+// start-up compaction: every task left that is not one of those).
 void CountTasks(AgendaDatabase& database, int taskCount, CaseReport& report) {
   std::vector<bool> seen(static_cast<size_t>(taskCount), false);
-  TVelaTable& table = database.tableTacheAlarmeBis();
-  for (table.First(); !table.Eof(); table.Next()) {
-    const std::string texte = table.FieldByName("texte").AsString();
-    const size_t space = texte.find_last_of(' ');
-    const int i = space == std::string::npos ? -1 : std::atoi(texte.c_str() + space + 1);
-    bool same = false;
-    if (i >= 0 && i < taskCount && !seen[static_cast<size_t>(i)]) {
-      const CampaignTask task = CampaignTask::Number(i);
-      same = texte == task.texte && table.FieldByName("quand").AsDateTime() == task.quand &&
-             table.FieldByName("heure").AsDateTime() == task.heure &&
-             table.FieldByName("couleur").AsInteger() == task.couleur &&
-             table.FieldByName("alarme").AsInteger() == task.alarme &&
-             table.FieldByName("termine").AsInteger() == task.termine &&
-             table.FieldByName("prog_id").AsInteger() == task.progId;
-    }
-    if (same) {
-      seen[static_cast<size_t>(i)] = true;
-      ++report.intact;
-    } else {
-      ++report.altered;
+  ombrel::agenda::CursorAgenda store(database);
+  for (int d = 0; d < kDays; ++d) {
+    for (const ombrel::agenda::TaskRow& row : store.TasksOf(kFirstDay + d)) {
+      const int i = row.texte.section(u' ', -1).toInt();
+      if (i < 0 || i >= taskCount || seen[static_cast<size_t>(i)]) continue;
+      ombrel::agenda::TaskRow expected = CampaignTask(i);
+      expected.prog_id = i + 1;
+      if (row.texte == expected.texte && row.quand == expected.quand && row.heure == expected.heure &&
+          row.couleur == expected.couleur && row.alarme == expected.alarme && row.termine == expected.termine &&
+          row.prog_id == expected.prog_id) {
+        seen[static_cast<size_t>(i)] = true;
+        ++report.intact;
+      }
     }
   }
+  report.altered = database.tableTacheAlarmeBis().RecordCount() - report.intact;
 }
 
 CaseReport RunCase(const std::string& file, int taskCount) {

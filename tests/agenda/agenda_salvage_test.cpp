@@ -11,6 +11,7 @@
 
 #include "agenda/agenda_database.h"
 #include "agenda/agenda_salvage.h"
+#include "agenda/cursor_agenda.h"
 #include "agenda_fixture.h"
 #include "app/legend.h"
 #include "engine/container/single_file_system.h"
@@ -28,53 +29,43 @@ constexpr int kDays = 120;
 constexpr double kFirstDay = 40179;  // 1 January 2010
 constexpr int64_t kPartHeader = 280;
 
-struct Task {
-  double quand, heure;
-  std::string texte;
-  int couleur, alarme, termine, progId;
-  bool operator==(const Task&) const = default;
-};
-
-Task TaskNumber(int i) {
-  return {kFirstDay + i % kDays, (i % 48) / 48.0, ToStoredText(QStringLiteral("Tâche n°%1").arg(i)),
-          static_cast<int>(app::kLegendColours[static_cast<size_t>(i % 20)]), i % 4 == 0 ? 10 : -1, i % 3 == 0,
-          i + 1};
+// Task i (its own series: prog_id 0 is stored as its id, i + 1).
+TaskRow TaskNumber(int i) {
+  TaskRow task;
+  task.quand = kFirstDay + i % kDays;
+  task.heure = (i % 48) / 48.0;
+  task.texte = QStringLiteral("Tâche n°%1").arg(i);
+  task.couleur = app::kLegendColours[static_cast<size_t>(i % 20)];
+  task.alarme = i % 4 == 0 ? 10 : -1;
+  task.termine = i % 3 == 0;
+  return task;
 }
 
-std::string DayTitle(int d) { return ToStoredText(QStringLiteral("Saint n°%1").arg(d)); }
+bool SameTask(const TaskRow& task, int i) {
+  const TaskRow expected = TaskNumber(i);
+  return task.quand == expected.quand && task.heure == expected.heure && task.texte == expected.texte &&
+         task.couleur == expected.couleur && task.alarme == expected.alarme && task.termine == expected.termine &&
+         task.prog_id == i + 1;
+}
+
+QString DayTitle(int d) { return QStringLiteral("Saint n°%1").arg(d); }
 
 void CreateAgenda(const std::string& path) {
   test::AgendaFixture::CreateEmptyDatabase(path);
-  TVelaDatabase database;
-  database.SetDatabaseName("MAKE");
-  database.SetDatabaseFileName(path);
-  database.Open();
-  TVelaTable table;
-  table.SetDatabaseName("MAKE");
-  table.SetTableName("JOUR");
-  table.Open();
+  AgendaDatabase database;
+  database.DataBase().SetDatabaseFileName(path);
+  database.DataBase().Open();
+  database.OpenTables();
+  TVelaTable& jour = database.tableJour();
   for (int d = 0; d < kDays; ++d) {
-    table.Append();
-    table.FieldByName("quand").SetAsDateTime(kFirstDay + d);
-    table.FieldByName("titre").SetAsString(DayTitle(d));
-    table.FieldByName("ferie").SetAsInteger(d % 4);
-    table.Post();
+    jour.Append();
+    jour.FieldByName("quand").SetAsDateTime(kFirstDay + d);
+    jour.FieldByName("titre").SetAsString(ToStoredText(DayTitle(d)));
+    jour.FieldByName("ferie").SetAsInteger(d % 4);
+    jour.Post();
   }
-  table.Close();
-  table.SetTableName("TACHE");
-  table.Open();
-  for (int i = 0; i < kTasks; ++i) {
-    const Task task = TaskNumber(i);
-    table.Append();
-    table.FieldByName("quand").SetAsDateTime(task.quand);
-    table.FieldByName("heure").SetAsDateTime(task.heure);
-    table.FieldByName("texte").SetAsString(task.texte);
-    table.FieldByName("couleur").SetAsInteger(task.couleur);
-    table.FieldByName("alarme").SetAsInteger(task.alarme);
-    table.FieldByName("termine").SetAsInteger(task.termine);
-    table.FieldByName("prog_id").SetAsInteger(task.progId);
-    table.Post();
-  }
+  CursorAgenda store(database);
+  for (int i = 0; i < kTasks; ++i) store.AppendTask(TaskNumber(i));
 }
 
 // Where a file of the container lies, and the records of its table.
@@ -143,24 +134,18 @@ void DamagePage(const std::string& path, int32_t pageNo, bool zero) {
 class AgendaSalvageTest : public ::testing::Test {
  protected:
   // What the agenda holds after the salvage: tasks by number (their text
-  // names them), days by their offset from the first day.
-  void ReadBack(std::map<int, Task>& tasks, std::map<int, std::string>& days) {
+  // names them), day titles by their offset from the first day.
+  void ReadBack(std::map<int, TaskRow>& tasks, std::map<int, QString>& days) {
     AgendaDatabase database;
     database.DataBase().SetDatabaseFileName(path_);
     database.DataBase().Open();
     database.OpenTables();  // both indexes of the schema are there
     database.ReadEveryRecord();
-    TVelaTable& task = database.tableTacheAlarmeBis();
-    for (task.First(); !task.Eof(); task.Next()) {
-      const std::string texte = task.FieldByName("texte").AsString();
-      const int i = std::atoi(texte.c_str() + texte.find_last_of("\xB0") + 1);
-      tasks[i] = {task.FieldByName("quand").AsDateTime(), task.FieldByName("heure").AsDateTime(), texte,
-                  task.FieldByName("couleur").AsInteger(), task.FieldByName("alarme").AsInteger(),
-                  task.FieldByName("termine").AsInteger(), task.FieldByName("prog_id").AsInteger()};
+    CursorAgenda store(database);
+    for (int d = 0; d < kDays; ++d) {
+      for (const TaskRow& task : store.TasksOf(kFirstDay + d)) tasks[task.texte.section(u'°', -1).toInt()] = task;
+      if (const auto day = store.Day(kFirstDay + d)) days[d] = day->titre;
     }
-    TVelaTable& day = database.tableJour();
-    for (day.First(); !day.Eof(); day.Next())
-      days[static_cast<int>(day.FieldByName("quand").AsDateTime() - kFirstDay)] = day.FieldByName("titre").AsString();
   }
 
   ombrel::test::TempDir folder_;
@@ -209,12 +194,12 @@ TEST_F(AgendaSalvageTest, OnePageDamagedInAnyFileLosesOnlyTheRecordsOnIt) {
       const AgendaSalvage::Outcome outcome = AgendaSalvage::Run(database);
       EXPECT_NE(outcome.result, AgendaSalvage::Result::kNotAnAgenda) << outcome.log;
       EXPECT_EQ(outcome.taches.kept + outcome.taches.lost, kTasks) << outcome.log;
-      std::map<int, Task> tasks;
-      std::map<int, std::string> days;
+      std::map<int, TaskRow> tasks;
+      std::map<int, QString> days;
       ASSERT_NO_THROW(ReadBack(tasks, days)) << outcome.log;
       for (int i = 0; i < kTasks; ++i) {
         if (!c.lostTasks.contains(i)) {
-          EXPECT_EQ(tasks[i], TaskNumber(i)) << "task " << i << "\n" << outcome.log;
+          EXPECT_TRUE(tasks.contains(i) && SameTask(tasks[i], i)) << "task " << i << "\n" << outcome.log;
         }
       }
       for (int d = 0; d < kDays; ++d) {
