@@ -1,5 +1,7 @@
 #pragma once
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -17,6 +19,27 @@ inline double Seconds(const std::function<void()>& work) {
 inline double Best(int runs, const std::function<void()>& work) {
   double best = 1e9;
   for (int i = 0; i < runs; ++i) best = std::min(best, Seconds(work));
+  return best;
+}
+
+// Processor seconds the calling thread spends on one run of work: unlike
+// the wall clock, it does not count the time other programs of a busy
+// machine take.
+inline double CpuSeconds(const std::function<void()>& work) {
+  auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  const double start = now();
+  work();
+  return now() - start;
+}
+
+// The best of a few runs in processor seconds.
+inline double BestCpu(int runs, const std::function<void()>& work) {
+  double best = 1e9;
+  for (int i = 0; i < runs; ++i) best = std::min(best, CpuSeconds(work));
   return best;
 }
 

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git ccache
   qt6-base-dev qt6-multimedia-dev libqt6svg6
-  libssl-dev zlib1g-dev libcairo2-dev libicu-dev libsqlite3-dev
+  libssl-dev zlib1g-dev liblzma-dev libcairo2-dev libicu-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-wine fonts-liberation2 fontconfig

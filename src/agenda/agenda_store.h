@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -7,10 +8,17 @@
 
 namespace ombrel::agenda {
 
-// The writes and lookups of the task editor and of the alarm scheduler, on
-// top of the reads of the grid and the day panel. The data model realises
-// each call over its table cursors on TACHE (named below); MemoryAgenda
-// realises them in memory. Every call sees the table's current content.
+// A new title and marks for the JOUR row of a day.
+struct DayUpdate {
+  app::DateValue quand = 0;  // whole day
+  DayRecord record;
+};
+
+// The writes and lookups of the task editor, of the alarm scheduler and of
+// the holiday editor, on top of the reads of the grid and the day panel. The
+// data model realises each call over its table cursors (named below);
+// MemoryAgenda realises them in memory. Every call sees the table's current
+// content.
 class AgendaStore : public AgendaReader {
  public:
   // Append then Post on tableTache: stores every field of task but id, which
@@ -35,6 +43,26 @@ class AgendaStore : public AgendaReader {
   // equals today, alarme is 0 or more and termine is 0, blank rows included,
   // in the order of ind_heure_texte. REQUIRES: today is whole.
   virtual std::vector<TaskRow> AlarmTasks(app::DateValue today) = 0;
+
+  // The days, on tableJour; every change is in the database file when the
+  // call returns.
+  //
+  // For each update in turn: Locate on quand, Edit, write titre and ferie,
+  // Post. A day that has no row is skipped.
+  virtual void UpdateDays(const std::vector<DayUpdate>& updates) = 0;
+  // The DATES.TXT import of first..last (both included) from the data
+  // folder: the range's rows are replaced by the days the file lists. A
+  // missing or faulty file shows its warning and changes nothing. Returns
+  // whether the days were imported. REQUIRES: first, last whole days.
+  virtual bool ImportDays(app::DateValue first, app::DateValue last) = 0;
+  // Empties titre and ferie of every row of first..last; the rows stay.
+  virtual void ClearDays(app::DateValue first, app::DateValue last) = 0;
+
+  // Runs task writes (AppendTask, UpdateTask, ClearTask) so that they are
+  // saved together: when one of them, or the saving, fails, none of them
+  // stays and the failure goes on (an engine::EngineWriteError when the disk
+  // refused). Groups nest.
+  virtual void WriteTogether(const std::function<void()>& writes) { writes(); }
 };
 
 }  // namespace ombrel::agenda

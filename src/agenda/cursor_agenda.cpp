@@ -4,6 +4,8 @@
 
 #include "agenda/agenda_database.h"
 #include "agenda/agenda_text.h"
+#include "agenda/day_import.h"
+#include "app/process_state.h"
 #include "engine/access/field.h"
 #include "engine/access/vela_table.h"
 #include "engine/table/vela_data_manager.h"
@@ -77,12 +79,34 @@ int CursorAgenda::AppendTask(TaskRow task) {
   if (task.prog_id == 0) task.prog_id = id;
   WriteTask(tache, task);
   PostOrCancel(tache);
-  FlushTache();
+  Flush(m_database.tableTache());
   return id;
 }
 
-void CursorAgenda::FlushTache() {
-  if (TVelaDataManager* storage = m_database.tableTache().DataManager()) storage->FlushBuffers();
+void CursorAgenda::Flush(TVelaTable& table) {
+  if (m_groupDepth > 0 && table.DataManager() == m_database.tableTache().DataManager()) return;
+  if (TVelaDataManager* storage = table.DataManager()) storage->FlushBuffers();
+}
+
+void CursorAgenda::WriteTogether(const std::function<void()>& writes) {
+  TVelaDataManager* storage = m_database.tableTache().DataManager();
+  if (storage == nullptr) {
+    writes();
+    return;
+  }
+  ++m_groupDepth;
+  storage->HoldAutoFlush(true);
+  try {
+    writes();
+  } catch (...) {
+    --m_groupDepth;
+    storage->HoldAutoFlush(false);
+    if (m_groupDepth == 0) storage->DiscardPendingChanges();
+    throw;
+  }
+  --m_groupDepth;
+  storage->HoldAutoFlush(false);
+  Flush(m_database.tableTache());
 }
 
 bool CursorAgenda::LocateTask(int id) {
@@ -103,7 +127,7 @@ bool CursorAgenda::UpdateTask(const TaskRow& task) {
   bis.Edit();
   WriteTask(bis, task);
   PostOrCancel(bis);
-  FlushTache();
+  Flush(m_database.tableTache());
   return true;
 }
 
@@ -114,7 +138,7 @@ bool CursorAgenda::ClearTask(int id) {
   bis.FieldByName("texte").SetAsString("");
   bis.FieldByName("termine").SetAsInteger(1);
   PostOrCancel(bis);
-  FlushTache();
+  Flush(m_database.tableTache());
   return true;
 }
 
@@ -139,6 +163,28 @@ std::vector<TaskRow> CursorAgenda::AlarmTasks(app::DateValue today) {
   for (TaskRow& row : TasksOf(today))
     if (AgendaDatabase::AlarmAccepts(row.quand, row.alarme, row.termine, today)) rows.push_back(std::move(row));
   return rows;
+}
+
+void CursorAgenda::UpdateDays(const std::vector<DayUpdate>& updates) {
+  TVelaTable& jour = m_database.tableJour();
+  for (const DayUpdate& update : updates) {
+    if (!jour.Locate("quand", {TDateValue{update.quand}}, 0)) continue;
+    jour.Edit();
+    jour.FieldByName("ferie").SetAsInteger(update.record.ferie);
+    jour.FieldByName("titre").SetAsString(ToStoredText(update.record.titre));
+    PostOrCancel(jour);
+  }
+  Flush(jour);
+}
+
+// Both close tableJour at the end, which writes JOUR to the file (tableJour
+// is its only cursor).
+bool CursorAgenda::ImportDays(app::DateValue first, app::DateValue last) {
+  return DayImport::ImportDates(m_database, app::DataFolder(), first, last);
+}
+
+void CursorAgenda::ClearDays(app::DateValue first, app::DateValue last) {
+  DayImport::ClearDays(m_database, first, last);
 }
 
 }  // namespace ombrel::agenda

@@ -19,10 +19,14 @@ class AgendaDatabase;
 // tableTacheAlarme moves and no day costs a walk of the whole table; the
 // alarm tasks are today's rows that the alarm filter passes. Writes go
 // through tableTache (appends) and tableTacheAlarmeBis (changes by id, the
-// unfiltered cursor); the other cursors see them at their next Refresh.
-// Every write reaches the file before the call returns: the table storage
-// would otherwise keep a lone change in memory until the next one, and a
-// task typed by the user would be lost if the program were killed.
+// unfiltered cursor); the other cursors see them at their next Refresh. Days
+// are written through tableJour, DATES.TXT being read from the process's
+// data folder.
+// Every write reaches the file before the call returns (or before its
+// WriteTogether group ends): the table storage would otherwise keep a lone
+// change in memory until the next one, and a task typed by the user would be
+// lost if the program were killed. A write that cannot be saved leaves the
+// table as the file holds it and raises engine::EngineWriteError.
 // Texts are Windows-1252 in the tables. While the cursors are closed the
 // agenda reads as empty.
 class CursorAgenda : public AgendaStore {
@@ -37,18 +41,26 @@ class CursorAgenda : public AgendaStore {
   bool ClearTask(int id) override;
   std::vector<TaskRow> TasksOfSeriesFrom(int progId, app::DateValue day) override;
   std::vector<TaskRow> AlarmTasks(app::DateValue today) override;
+  void UpdateDays(const std::vector<DayUpdate>& updates) override;
+  bool ImportDays(app::DateValue first, app::DateValue last) override;
+  void ClearDays(app::DateValue first, app::DateValue last) override;
+  // TACHE holds its changes until the group ends, then flushes them at once;
+  // a failure drops them all.
+  void WriteTogether(const std::function<void()>& writes) override;
 
  private:
   // tableTacheAlarmeBis on the row of that id, or false.
   bool LocateTask(int id);
-  // Writes TACHE's pending changes to the database file.
-  void FlushTache();
+  // Writes the pending changes of the cursor's table to the database file
+  // (TACHE's wait for the end of a WriteTogether group).
+  void Flush(engine::TVelaTable& table);
   // TACHE's table storage while tableTache is open, else nullptr.
   engine::TVelaDataManager* OpenTacheStorage();
 
   AgendaDatabase& m_database;
   TaskDayIndex m_days;
   int m_generation = -1;
+  int m_groupDepth = 0;  // WriteTogether nesting: flushes wait for its end
 };
 
 }  // namespace ombrel::agenda

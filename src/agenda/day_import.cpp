@@ -29,13 +29,17 @@ void OnJour(AgendaDatabase& database, const std::function<void(TVelaTable&)>& wo
 
 }  // namespace
 
+std::optional<DatesFile> DayImport::CheckedDatesFile(const QString& dataFolder) {
+  DatesFile file = DatesFile::Load(dataFolder);
+  if (file.problem() == DatesFile::Problem::kNone) return file;
+  app::ShowMessage(app::MessageKind::kWarning, file.Warning());
+  return std::nullopt;
+}
+
 bool DayImport::ImportDates(AgendaDatabase& database, const QString& dataFolder, app::DateValue first,
                             app::DateValue last) {
-  const DatesFile file = DatesFile::Load(dataFolder);
-  if (file.problem() != DatesFile::Problem::kNone) {
-    app::ShowMessage(app::MessageKind::kWarning, file.Warning());
-    return false;
-  }
+  const std::optional<DatesFile> file = CheckedDatesFile(dataFolder);
+  if (!file) return false;
   OnJour(database, [&](TVelaTable& jour) {
     jour.First();
     while (!jour.Eof()) {
@@ -45,7 +49,7 @@ bool DayImport::ImportDates(AgendaDatabase& database, const QString& dataFolder,
         jour.Next();
       }
     }
-    for (const DatesLine& line : file.lines()) {
+    for (const DatesLine& line : file->lines()) {
       if (!InRange(line.quand, first, last)) continue;
       jour.Append();
       jour.FieldByName("quand").SetAsDateTime(line.quand);

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 
 #include "agenda/agenda_store.h"
 #include "agenda/legend_item_delegate.h"
@@ -22,10 +23,12 @@
 #include "app/clock.h"
 #include "app/colour_value.h"
 #include "app/date_format.h"
+#include "app/dialog_keys.h"
 #include "app/legend.h"
 #include "app/message_box.h"
 #include "app/process_state.h"
 #include "app/text_helpers.h"
+#include "app/write_failure_message.h"
 
 namespace ombrel::agenda {
 namespace {
@@ -42,6 +45,8 @@ const QString kHeureHint = QStringLiteral(
 const QString kSeriesQuestion = QStringLiteral("Supprimer la tâche et la programmation à venir");
 const QString kDayQuestion = QStringLiteral("Supprimer toutes les taches de la journée");
 const QString kMidnightWarning = QStringLiteral("L'alarme ne peut être définie avant minuit");
+const QString kTaskNotSaved = QStringLiteral("La tâche n'a pas été enregistrée");
+const QString kDeletionNotSaved = QStringLiteral("La suppression n'a pas été enregistrée");
 
 QTime TimeOfDay(app::DateValue value) {
   const double fraction = value - std::floor(value);
@@ -348,39 +353,32 @@ void TFDlgTache::changeEvent(QEvent* event) {
 }
 
 void TFDlgTache::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      done(kOk);
-      return;
-    case Qt::Key_Escape:
-      done(kCancel);
-      return;
-    default:
-      QDialog::keyPressEvent(event);
-  }
+  static_assert(int{kOk} == int{QDialog::Accepted} && int{kCancel} == int{QDialog::Rejected});
+  if (!app::CloseOnEnterOrEscape(*this, *event)) QDialog::keyPressEvent(event);
 }
 
 void TFDlgTache::done(int result) {
   switch (result) {
-    case kOk:
-      if (!(m_taskId != 0 ? SaveExisting() : SaveNew())) return;
+    case kOk: {
+      bool accepted = false;
+      if (!Saved(kTaskNotSaved, [&] { accepted = m_taskId != 0 ? SaveExisting() : SaveNew(); }) || !accepted) return;
       break;
+    }
     case kDeleteTask:
-      m_store.ClearTask(m_taskId);
+      if (!Saved(kDeletionNotSaved, [this] { m_store.ClearTask(m_taskId); })) return;
       break;
     case kDeleteSeries:
       if (app::ShowMessage(app::MessageKind::kConfirmation, kSeriesQuestion,
                            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton,
                            this) == QMessageBox::No)
         return;
-      DeleteSeries();
+      if (!Saved(kDeletionNotSaved, [this] { DeleteSeries(); })) return;
       break;
     case kDeleteDay:
       if (app::ShowMessage(app::MessageKind::kConfirmation, kDayQuestion, QMessageBox::Yes | QMessageBox::No,
                            QMessageBox::NoButton, this) == QMessageBox::No)
         return;
-      DeleteDay();
+      if (!Saved(kDeletionNotSaved, [this] { DeleteDay(); })) return;
       break;
     default:
       result = kCancel;
@@ -407,6 +405,17 @@ bool TFDlgTache::WriteCommonFields(TaskRow& row) {
   return true;
 }
 
+bool TFDlgTache::Saved(const QString& lost, const std::function<void()>& write) {
+  try {
+    write();
+    return true;
+  } catch (const engine::EngineWriteError& error) {
+    app::ShowMessage(app::MessageKind::kError, app::WriteFailureMessage(lost, error.cause()), QMessageBox::Ok,
+                     QMessageBox::NoButton, this);
+    return false;
+  }
+}
+
 bool TFDlgTache::SaveExisting() {
   std::optional<TaskRow> row = m_store.TaskById(m_taskId);
   if (!row) return true;  // nothing left to write
@@ -424,14 +433,20 @@ bool TFDlgTache::SaveNew() {
   const app::DateValue limit =
       code >= kFirstTimeStepCode ? ValueOf(m_seProgLimH->time()) : app::DateValueOf(m_seProgLimD->date());
   const bool weekdaysOnly = m_ckOuvrable->isChecked();
-  m_taskId = m_store.AppendTask(row);
-  row.prog_id = m_taskId;
-  for (const Occurrence& occurrence : SeriesOccurrences(row.quand, row.heure, code, limit, weekdaysOnly)) {
-    TaskRow copy = row;
-    copy.quand = occurrence.quand;
-    copy.heure = occurrence.heure;
-    m_store.AppendTask(copy);
-  }
+  // The task and its series are saved together: a failure leaves none of
+  // them, and the user can validate again.
+  int id = 0;
+  m_store.WriteTogether([&] {
+    id = m_store.AppendTask(row);
+    row.prog_id = id;
+    for (const Occurrence& occurrence : SeriesOccurrences(row.quand, row.heure, code, limit, weekdaysOnly)) {
+      TaskRow copy = row;
+      copy.quand = occurrence.quand;
+      copy.heure = occurrence.heure;
+      m_store.AppendTask(copy);
+    }
+  });
+  m_taskId = id;
   app::CurrentSettings().delaiAlarme = m_cbAlarme->currentIndex();
   return true;
 }
@@ -439,12 +454,15 @@ bool TFDlgTache::SaveNew() {
 void TFDlgTache::DeleteSeries() {
   const std::optional<TaskRow> task = m_store.TaskById(m_taskId);
   if (!task) return;
-  for (const TaskRow& row : m_store.TasksOfSeriesFrom(task->prog_id, m_selectedDate))
-    m_store.ClearTask(row.id);
+  m_store.WriteTogether([&] {
+    for (const TaskRow& row : m_store.TasksOfSeriesFrom(task->prog_id, m_selectedDate)) m_store.ClearTask(row.id);
+  });
 }
 
 void TFDlgTache::DeleteDay() {
-  for (const TaskRow& row : m_store.TasksOf(m_selectedDate)) m_store.ClearTask(row.id);
+  m_store.WriteTogether([&] {
+    for (const TaskRow& row : m_store.TasksOf(m_selectedDate)) m_store.ClearTask(row.id);
+  });
 }
 
 }  // namespace ombrel::agenda

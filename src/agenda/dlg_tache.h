@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 
 #include "app/date_helpers.h"
@@ -95,6 +97,10 @@ class TFDlgTache : public QDialog {
   void FitHeight();
   void SetMemoBackground(bool done);
 
+  // Runs a save or a deletion; when the agenda's file refuses it, says so
+  // (lost: the start of the message) and answers false: the editor then
+  // stays open as it is, with what the user typed.
+  bool Saved(const QString& lost, const std::function<void()>& write);
   bool SaveExisting();
   bool SaveNew();
   bool WriteCommonFields(TaskRow& row);

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "agenda/dates_file.h"
+#include "agenda/day_import.h"
+#include "app/process_state.h"
+
 namespace ombrel::agenda {
 namespace {
 
@@ -99,6 +103,26 @@ std::vector<TaskRow> MemoryAgenda::AlarmTasks(app::DateValue today) {
   for (const TaskRow& task : found->second)
     if (task.alarme >= 0 && task.termine == 0) due.push_back(task);
   return due;
+}
+
+void MemoryAgenda::UpdateDays(const std::vector<DayUpdate>& updates) {
+  for (const DayUpdate& update : updates) {
+    const auto found = m_days.find(update.quand);
+    if (found != m_days.end()) found->second = update.record;
+  }
+}
+
+bool MemoryAgenda::ImportDays(app::DateValue first, app::DateValue last) {
+  const std::optional<DatesFile> file = DayImport::CheckedDatesFile(app::DataFolder());
+  if (!file) return false;
+  m_days.erase(m_days.lower_bound(first), m_days.upper_bound(last));
+  for (const DatesLine& line : file->lines())
+    if (line.quand >= first && line.quand <= last) m_days[line.quand] = DayRecord{line.titre, line.ferie};
+  return true;
+}
+
+void MemoryAgenda::ClearDays(app::DateValue first, app::DateValue last) {
+  for (auto it = m_days.lower_bound(first); it != m_days.upper_bound(last); ++it) it->second = DayRecord{};
 }
 
 }  // namespace ombrel::agenda

@@ -27,6 +27,10 @@ class MemoryAgenda : public AgendaStore {
   bool ClearTask(int id) override;
   std::vector<TaskRow> TasksOfSeriesFrom(int progId, app::DateValue day) override;
   std::vector<TaskRow> AlarmTasks(app::DateValue today) override;
+  void UpdateDays(const std::vector<DayUpdate>& updates) override;
+  // Reads DATES.TXT from the process's data folder.
+  bool ImportDays(app::DateValue first, app::DateValue last) override;
+  void ClearDays(app::DateValue first, app::DateValue last) override;
 
  private:
   TaskRow* Find(int id);

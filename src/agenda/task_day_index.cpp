@@ -76,12 +76,12 @@ std::vector<TaskRow> TaskDayIndex::TasksOf(TVelaDataManager& storage, app::DateV
 }
 
 void TaskDayIndex::RefreshFor(TVelaDataManager& storage) {
-  if (m_storage == &storage && m_changeCounter == storage.Header().changeCounter &&
+  if (m_storage == &storage && m_changeStamp == storage.ChangeStamp() &&
       m_recordCount == storage.RecordCount())
     return;
   Rebuild(storage);
   m_storage = &storage;
-  m_changeCounter = storage.Header().changeCounter;
+  m_changeStamp = storage.ChangeStamp();
   m_recordCount = storage.RecordCount();
 }
 

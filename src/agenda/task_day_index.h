@@ -36,7 +36,7 @@ class TaskDayIndex {
   void Rebuild(engine::TVelaDataManager& storage);
 
   const engine::TVelaDataManager* m_storage = nullptr;
-  std::int32_t m_changeCounter = 0;
+  std::int64_t m_changeStamp = 0;
   std::int32_t m_recordCount = 0;
   // The bits of the day as they are (the standard hash of a double mixes
   // them byte by byte, a third of the rebuild); the buckets are a prime

@@ -10,6 +10,7 @@ struct Offset {
   bool known = false;
   qint64 ms = 0;  // added to the system time
   std::function<QDateTime()> source;
+  std::function<qint64()> systemTime;  // tests: stands in for the system time
   // TodayValue for system times in [todayFrom, todayUntil): a filter asks for
   // it once per record, and the local-time conversion is costly.
   bool todayKnown = false;
@@ -23,26 +24,33 @@ Offset& ClockOffset() {
   return offset;
 }
 
-qint64 OffsetMs() {
-  Offset& offset = ClockOffset();
-  std::lock_guard<std::mutex> lock(offset.mutex);
+// REQUIRES: offset.mutex held (also for the two functions below).
+qint64 SystemMs(const Offset& offset) {
+  return offset.systemTime ? offset.systemTime() : QDateTime::currentMSecsSinceEpoch();
+}
+
+qint64 OffsetMs(Offset& offset) {
   if (!offset.known) {
     offset.known = true;
     const QDateTime start = QDateTime::fromString(qEnvironmentVariable("OMBREL_NOW"), Qt::ISODate);
-    if (start.isValid()) offset.ms = QDateTime::currentDateTime().msecsTo(start);
+    if (start.isValid()) offset.ms = start.toMSecsSinceEpoch() - SystemMs(offset);
   }
   return offset.ms;
+}
+
+void Forget(Offset& offset) {
+  offset.known = false;
+  offset.ms = 0;
+  offset.todayKnown = false;
 }
 
 }  // namespace
 
 QDateTime Clock::Now() {
-  {
-    Offset& offset = ClockOffset();
-    std::lock_guard<std::mutex> lock(offset.mutex);
-    if (offset.source) return offset.source();
-  }
-  return QDateTime::currentDateTime().addMSecs(OffsetMs());
+  Offset& offset = ClockOffset();
+  std::lock_guard<std::mutex> lock(offset.mutex);
+  if (offset.source) return offset.source();
+  return QDateTime::fromMSecsSinceEpoch(SystemMs(offset) + OffsetMs(offset));
 }
 
 QDate Clock::Today() {
@@ -55,20 +63,16 @@ DateValue Clock::NowValue() {
 
 DateValue Clock::TodayValue() {
   Offset& offset = ClockOffset();
-  const qint64 real = QDateTime::currentMSecsSinceEpoch();
-  {
-    std::lock_guard<std::mutex> lock(offset.mutex);
-    if (offset.source) return DateValueOf(offset.source().date());
-    if (offset.todayKnown && real >= offset.todayFrom && real < offset.todayUntil) return offset.today;
-  }
-  const QDateTime now = Now();
-  const qint64 shift = now.toMSecsSinceEpoch() - real;
-  const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
   std::lock_guard<std::mutex> lock(offset.mutex);
+  if (offset.source) return DateValueOf(offset.source().date());
+  const qint64 real = SystemMs(offset);
+  if (offset.todayKnown && real >= offset.todayFrom && real < offset.todayUntil) return offset.today;
+  const qint64 shift = OffsetMs(offset);
+  const QDate today = QDateTime::fromMSecsSinceEpoch(real + shift).date();
   offset.todayKnown = true;
   offset.todayFrom = real;
-  offset.todayUntil = midnight.toMSecsSinceEpoch() - shift;
-  offset.today = DateValueOf(now.date());
+  offset.todayUntil = QDateTime(today.addDays(1), QTime(0, 0)).toMSecsSinceEpoch() - shift;
+  offset.today = DateValueOf(today);
   return offset.today;
 }
 
@@ -79,12 +83,17 @@ void Clock::SetSource(std::function<QDateTime()> source) {
   offset.todayKnown = false;
 }
 
+void Clock::SetSystemTimeSource(std::function<qint64()> msecsSinceEpoch) {
+  Offset& offset = ClockOffset();
+  std::lock_guard<std::mutex> lock(offset.mutex);
+  offset.systemTime = std::move(msecsSinceEpoch);
+  Forget(offset);
+}
+
 void Clock::Reset() {
   Offset& offset = ClockOffset();
   std::lock_guard<std::mutex> lock(offset.mutex);
-  offset.known = false;
-  offset.ms = 0;
-  offset.todayKnown = false;
+  Forget(offset);
 }
 
 }  // namespace ombrel::app

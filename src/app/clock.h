@@ -25,6 +25,10 @@ class Clock {
   // Tests: every reading of the clock calls source instead (an empty
   // function gives the real clock back).
   static void SetSource(std::function<QDateTime()> source);
+  // Tests: the system time the clock runs on, in milliseconds since the
+  // epoch, is read from msecsSinceEpoch instead (OMBREL_NOW still applies;
+  // an empty function gives the real system time back).
+  static void SetSystemTimeSource(std::function<qint64()> msecsSinceEpoch);
 };
 
 }  // namespace ombrel::app

@@ -7,6 +7,7 @@
 #include "app/message_box.h"
 #include "app/program_identity.h"
 #include "app/stand_in_fonts.h"
+#include "app/write_failure_message.h"
 
 namespace ombrel::app {
 
@@ -40,6 +41,9 @@ void ShowException(std::exception_ptr error) {
   QString text;
   try {
     std::rethrow_exception(error);
+  } catch (const engine::EngineWriteError& e) {
+    // A write the agenda did not expect to fail: say so in the user's words.
+    text = WriteFailureMessage(QStringLiteral("La dernière modification n'a pas été enregistrée"), e.cause());
   } catch (const std::exception& e) {
     text = QString::fromUtf8(e.what());
   } catch (...) {

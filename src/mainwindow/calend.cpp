@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "agenda/dlg_feries.h"
 #include "agenda/dlg_tache.h"
 #include "agenda/memory_agenda.h"
 #include "app/clock.h"
@@ -430,6 +431,14 @@ void TFCalend::ModifierTache(int id) {
   if (m_dlgTache->exec() == agenda::TFDlgTache::kCancel) return;
   FillGrid();
   RefreshDayPanel();
+}
+
+void TFCalend::FeriesEtVacances() {
+  agenda::OpenFeriesEtVacances(*m_agenda, this, [this] {
+    FillGrid();
+    RefreshDayPanel();
+    // Legend panel labels: with the window chrome.
+  });
 }
 
 // A left click on a task row, outside the legend bullet column, edits the task.

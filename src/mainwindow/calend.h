@@ -80,6 +80,9 @@ class TFCalend : public QWidget {
   // Opens the task editor on the task id of the selected date; refreshes
   // unless it closed with Cancel.
   void ModifierTache(int id);
+  // "Fériés et vacances...": the holidays and vacations year grid, modal;
+  // then the grid, the day panel and the legend labels show the days anew.
+  void FeriesEtVacances();
   // The alarm timer's pass: stops the timer for its duration; on a change of
   // day selects today; then walks today's alarm tasks in index order and
   // opens an alarm window (with the legend's sound) for each one due, ending

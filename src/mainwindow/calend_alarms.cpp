@@ -9,8 +9,10 @@
 #include "agenda/dlg_alarme.h"
 #include "app/clock.h"
 #include "app/legend.h"
+#include "app/message_box.h"
 #include "app/process_state.h"
 #include "app/program_identity.h"
+#include "app/write_failure_message.h"
 #include "mainwindow/calend.h"
 #include "mainwindow/small_calendar.h"
 #include "platform/sound.h"
@@ -18,6 +20,18 @@
 namespace ombrel::mainwindow {
 namespace {
 
+// Writes an alarm's answer; when the agenda's file refuses it, says so and
+// goes on (the task stays as it was saved).
+void SaveAnswer(agenda::AgendaStore& agenda, const agenda::TaskRow& task, QWidget* parent) {
+  try {
+    agenda.UpdateTask(task);
+  } catch (const engine::EngineWriteError& error) {
+    app::ShowMessage(app::MessageKind::kError,
+                     app::WriteFailureMessage(QStringLiteral("La réponse à l'alarme n'a pas été enregistrée"),
+                                              error.cause()),
+                     QMessageBox::Ok, QMessageBox::NoButton, parent);
+  }
+}
 
 // Stops the alarm timer for a scope and starts it again when the scope ends,
 // however it ends, unless it was already stopped (closing, save, restore).
@@ -82,7 +96,7 @@ void TFCalend::OnAlarmAcknowledged(int id) {
   AlarmTimerPause pause(m_timerAlarme);
   if (std::optional<agenda::TaskRow> task = m_agenda->TaskById(id)) {
     task->termine = 1;
-    m_agenda->UpdateTask(*task);
+    SaveAnswer(*m_agenda, *task, this);
   }
   if (isVisible()) {
     FillGrid();
@@ -97,7 +111,7 @@ void TFCalend::OnAlarmSnoozed(int id, int delay) {
     const qint64 now = app::Clock::Now().time().msecsSinceStartOfDay();
     task->heure = static_cast<double>(now + delay * app::kMsPerMinute) / app::kMsPerDay;
     task->alarme = 0;
-    m_agenda->UpdateTask(*task);
+    SaveAnswer(*m_agenda, *task, this);
   }
   if (isVisible()) RefreshDayPanel();
 }

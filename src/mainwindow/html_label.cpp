@@ -1,6 +1,6 @@
 #include "mainwindow/html_label.h"
 
-#include "mainwindow/mini_html.h"
+#include "app/mini_html.h"
 
 namespace ombrel::mainwindow {
 
@@ -11,7 +11,7 @@ THtmlLabel::THtmlLabel(QWidget* parent) : QLabel(parent) {
 void THtmlLabel::SetMarkup(const QString& markup) {
   if (markup == m_markup) return;
   m_markup = markup;
-  setText(MiniHtmlToRichText(markup));
+  setText(app::MiniHtmlToRichText(markup));
 }
 
 }  // namespace ombrel::mainwindow

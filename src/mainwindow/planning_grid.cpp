@@ -16,7 +16,7 @@
 #include "app/process_state.h"
 #include "app/stand_in_fonts.h"
 #include "app/text_helpers.h"
-#include "mainwindow/mini_html.h"
+#include "app/mini_html.h"
 #include "mainwindow/pictures.h"
 
 namespace ombrel::mainwindow {
@@ -227,7 +227,7 @@ void TPlanningGrid::DrawCellText(QPainter& painter, int column, int row) const {
   const Qt::Alignment alignment = row == 0   ? Qt::AlignCenter
                                   : row == 1 ? Qt::AlignHCenter | Qt::AlignTop
                                              : Qt::AlignLeft | Qt::AlignTop;
-  DrawMiniHtml(painter, cell, text, CellFont(row), app::ToQColor(app::CurrentSettings().planningCouleurDate),
+  app::DrawMiniHtml(painter, cell, text, CellFont(row), app::ToQColor(app::CurrentSettings().planningCouleurDate),
                alignment);
 }
 

@@ -6,7 +6,7 @@
 #include <QStyledItemDelegate>
 
 #include "app/colour_value.h"
-#include "mainwindow/mini_html.h"
+#include "app/mini_html.h"
 #include "mainwindow/pictures.h"
 
 namespace ombrel::mainwindow {
@@ -38,7 +38,7 @@ class TaskListDelegate : public QStyledItemDelegate {
       painter->restore();
     } else if (index.column() == 2) {
       const QRect area = option.rect.adjusted(kTextMargin, kTextMargin, -kTextMargin, 0);
-      DrawWrappedMiniHtml(*painter, area, m_list->CellText(2, row), m_list->font(),
+      app::DrawWrappedMiniHtml(*painter, area, m_list->CellText(2, row), m_list->font(),
                           m_list->palette().color(QPalette::Text));
     }
   }
@@ -108,7 +108,7 @@ void TTaskList::FitRowHeights() {
   const int width = columnWidth(2) - 2 * kTextMargin;
   for (int row = 0; row < rowCount(); ++row) {
     const QString text = CellText(2, row);
-    const int height = text.isEmpty() ? 0 : WrappedMiniHtmlHeight(text, font(), width) + 2 * kTextMargin;
+    const int height = text.isEmpty() ? 0 : app::WrappedMiniHtmlHeight(text, font(), width) + 2 * kTextMargin;
     setRowHeight(row, std::max(kDefaultRowHeight, height));
   }
 }

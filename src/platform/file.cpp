@@ -20,6 +20,17 @@ constexpr int64_t kWriterByte = kOpenedByte + 1;
 constexpr int64_t kDenyWriteByte = kOpenedByte + 2;
 constexpr int64_t kExclusiveByte = kOpenedByte + 3;
 
+FileFaultInjector* g_faults = nullptr;
+
+File::Error ErrorOfErrno(int code) {
+  switch (code) {
+    case ENOSPC: return File::Error::NoSpace;
+    case EDQUOT: return File::Error::Quota;
+    case EIO: return File::Error::Device;
+    default: return File::Error::Other;
+  }
+}
+
 struct flock LockRecord(int64_t byte, short type) {
   struct flock record {};
   record.l_type = type;
@@ -34,16 +45,33 @@ struct flock LockRecord(int64_t byte, short type) {
 
 File::~File() { Close(); }
 
-File::File(File&& other) noexcept : fd_(other.fd_), access_(other.access_) { other.fd_ = -1; }
+File::File(File&& other) noexcept
+    : fd_(other.fd_), access_(other.access_), path_(std::move(other.path_)), error_(other.error_) {
+  other.fd_ = -1;
+}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = other.fd_;
     access_ = other.access_;
+    path_ = std::move(other.path_);
+    error_ = other.error_;
     other.fd_ = -1;
   }
   return *this;
+}
+
+void File::SetFaultInjector(FileFaultInjector* injector) { g_faults = injector; }
+
+bool File::FailedWithErrno() { return Failed(ErrorOfErrno(errno)); }
+
+int64_t File::AllowedBytes(int64_t offset, int64_t count) {
+  if (g_faults == nullptr) return count;
+  FileFaultInjector::Verdict verdict = g_faults->OnWrite(path_, offset, count);
+  if (verdict.allowed >= count) return count;
+  error_ = verdict.error;
+  return std::max<int64_t>(verdict.allowed, 0);
 }
 
 bool File::Lock(int64_t byte) {
@@ -70,6 +98,8 @@ bool File::Open(const std::string& path, Access access, Share share, Disposition
   }
   fd_ = fd;
   access_ = access;
+  path_ = path;
+  error_ = Error::None;
   // Only shared locks: they work on descriptors opened for reading too.
   bool ok = Lock(kOpenedByte) && !OthersHold(kExclusiveByte);
   if (ok && share == Share::Exclusive) ok = Lock(kExclusiveByte) && !OthersHold(kOpenedByte);
@@ -101,15 +131,23 @@ int64_t File::ReadAt(void* buffer, int64_t count, int64_t offset) const {
 }
 
 int64_t File::WriteAt(const void* buffer, int64_t count, int64_t offset) {
-  if (fd_ < 0 || count < 0 || offset < 0 || access_ != Access::ReadWrite) return -1;
+  if (fd_ < 0 || count < 0 || offset < 0 || access_ != Access::ReadWrite) {
+    error_ = Error::Other;
+    return -1;
+  }
+  const int64_t allowed = AllowedBytes(offset, count);
   const auto* p = static_cast<const char*>(buffer);
   int64_t done = 0;
-  while (done < count) {
-    ssize_t n = ::pwrite(fd_, p + done, static_cast<size_t>(count - done), static_cast<off_t>(offset + done));
+  while (done < allowed) {
+    ssize_t n = ::pwrite(fd_, p + done, static_cast<size_t>(allowed - done), static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return done > 0 ? done : -1;
+    if (n <= 0) {
+      if (n < 0) FailedWithErrno();
+      return done > 0 ? done : -1;
+    }
     done += n;
   }
+  if (done < count) return done > 0 ? done : -1;  // the injector stopped it
   return done;
 }
 
@@ -127,7 +165,7 @@ int64_t Vectored(const File::Span* spans, int count, int64_t offset, Call call) 
     int pieces = static_cast<int>(std::min<size_t>(vectors.size() - first, IOV_MAX));
     ssize_t n = call(&vectors[first], pieces, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return done > 0 ? done : (n < 0 ? -1 : 0);
+    if (n <= 0) return done > 0 ? done : (n < 0 ? -1 : 0);  // errno tells why
     done += n;
     size_t moved = static_cast<size_t>(n);
     while (first < vectors.size() && moved >= vectors[first].iov_len) moved -= vectors[first++].iov_len;
@@ -148,9 +186,34 @@ int64_t File::ReadSpansAt(const Span* spans, int count, int64_t offset) const {
 }
 
 int64_t File::WriteSpansAt(const Span* spans, int count, int64_t offset) {
-  if (fd_ < 0 || offset < 0 || access_ != Access::ReadWrite) return -1;
+  if (fd_ < 0 || offset < 0 || access_ != Access::ReadWrite) {
+    error_ = Error::Other;
+    return -1;
+  }
+  int64_t total = 0;
+  for (int i = 0; i < count; ++i) total += static_cast<int64_t>(spans[i].size);
+  const int64_t allowed = AllowedBytes(offset, total);
+  std::vector<Span> cut;
+  if (allowed < total) {  // only the bytes the injector lets through are written
+    int64_t left = allowed;
+    for (int i = 0; i < count && left > 0; ++i) {
+      size_t size = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(spans[i].size)));
+      cut.push_back({spans[i].data, size});
+      left -= static_cast<int64_t>(size);
+    }
+    spans = cut.data();
+    count = static_cast<int>(cut.size());
+  }
   int fd = fd_;
-  return Vectored(spans, count, offset, [fd](const iovec* v, int n, off_t at) { return ::pwritev(fd, v, n, at); });
+  errno = 0;
+  int64_t done =
+      Vectored(spans, count, offset, [fd](const iovec* v, int n, off_t at) { return ::pwritev(fd, v, n, at); });
+  if (done < allowed) {
+    if (errno != 0) FailedWithErrno();
+    else Failed(Error::Other);
+  }
+  if (done < total && done <= 0) return -1;
+  return done;
 }
 
 int64_t File::Size() const {
@@ -160,10 +223,40 @@ int64_t File::Size() const {
 }
 
 bool File::Truncate(int64_t size) {
-  return fd_ >= 0 && size >= 0 && access_ == Access::ReadWrite && ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
+  if (fd_ < 0 || size < 0 || access_ != Access::ReadWrite) return Failed(Error::Other);
+  if (g_faults != nullptr && size > Size()) {
+    Error error = g_faults->OnGrow(path_, size);
+    if (error != Error::None) return Failed(error);
+  }
+  return ::ftruncate(fd_, static_cast<off_t>(size)) == 0 || FailedWithErrno();
 }
 
-bool File::Sync() { return fd_ >= 0 && ::fdatasync(fd_) == 0; }
+bool File::Reserve(int64_t size) {
+  if (fd_ < 0 || size < 0 || access_ != Access::ReadWrite) return Failed(Error::Other);
+  const int64_t current = Size();
+  if (current < 0) return FailedWithErrno();
+  if (size <= current) return true;
+  if (g_faults != nullptr) {
+    Error error = g_faults->OnGrow(path_, size);
+    if (error != Error::None) return Failed(error);
+  }
+  int result;
+  do {
+    result = ::fallocate(fd_, 0, static_cast<off_t>(current), static_cast<off_t>(size - current));
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return true;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return FailedWithErrno();
+  return ::ftruncate(fd_, static_cast<off_t>(size)) == 0 || FailedWithErrno();
+}
+
+bool File::Sync() {
+  if (fd_ < 0) return Failed(Error::Other);
+  if (g_faults != nullptr) {
+    Error error = g_faults->OnSync(path_);
+    if (error != Error::None) return Failed(error);
+  }
+  return ::fdatasync(fd_) == 0 || FailedWithErrno();
+}
 
 void File::AdviseRandom() {
   if (fd_ >= 0) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_RANDOM);

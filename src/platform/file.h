@@ -19,10 +19,15 @@ namespace ombrel::platform {
 //     another open denies writing;
 //   - DenyWrite holds a shared lock on the "deny write" byte and fails when
 //     another open writes.
-// Failures leave errno-like reasons out: the call just returns false.
+// A failing call returns false (or -1); LastError() then says why, in the
+// terms a user is told: the disk is full, a quota is reached, the device
+// failed.
+class FileFaultInjector;
+
 class File {
  public:
   enum class Access { Read, ReadWrite };
+  enum class Error { None, NoSpace, Quota, Device, Other };
   enum class Share { Exclusive, DenyWrite, DenyNone };
   enum class Disposition { OpenExisting, CreateAlways };
 
@@ -53,8 +58,21 @@ class File {
   int64_t WriteSpansAt(const Span* spans, int count, int64_t offset);
   int64_t Size() const;              // -1 on error
   bool Truncate(int64_t size);       // sets the end of file
+  // Grows the file to size with its blocks reserved on the disk, so that a
+  // full disk shows here rather than in a later write into the new range
+  // (a plain size change where the file system cannot reserve). A size at
+  // or below the current one changes nothing.
+  bool Reserve(int64_t size);
   bool Sync();                       // data to disk
   void AdviseRandom();               // random-access hint
+  // Why the last failing write, size change or sync failed.
+  Error LastError() const { return error_; }
+  const std::string& Path() const { return path_; }
+
+  // A test seam: while an injector is installed, every write, growth and
+  // sync of every File asks it first (see FileFaultInjector). nullptr
+  // removes it.
+  static void SetFaultInjector(FileFaultInjector* injector);
 
   // Path operations.
   static bool Exists(const std::string& path);           // a file or folder
@@ -73,9 +91,35 @@ class File {
  private:
   bool Lock(int64_t byte);  // a shared lock
   bool OthersHold(int64_t byte) const;  // another open holds a lock on byte
+  bool Failed(Error error) {
+    error_ = error;
+    return false;
+  }
+  bool FailedWithErrno();
+  // Asks the injector about a write of count bytes at offset: the bytes it
+  // lets through (count: all of them).
+  int64_t AllowedBytes(int64_t offset, int64_t count);
 
   int fd_ = -1;
   Access access_ = Access::Read;
+  std::string path_;
+  Error error_ = Error::None;
+};
+
+// Decides, for tests, which writes, growths and syncs of files fail. A write
+// may go through whole, in part (the first `allowed` bytes land, then the
+// call fails as a full disk makes a write stop short) or not at all.
+class FileFaultInjector {
+ public:
+  struct Verdict {
+    int64_t allowed;    // bytes that land; the whole count when the write passes
+    File::Error error;  // why the rest fails
+  };
+  virtual ~FileFaultInjector() = default;
+  virtual Verdict OnWrite(const std::string& path, int64_t offset, int64_t count) = 0;
+  // A growth of the file to newSize; File::Error::None lets it through.
+  virtual File::Error OnGrow(const std::string& path, int64_t newSize) = 0;
+  virtual File::Error OnSync(const std::string& path) = 0;
 };
 
 }  // namespace ombrel::platform

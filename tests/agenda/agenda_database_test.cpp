@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <filesystem>
 #include <random>
 #include <stdexcept>
 
@@ -9,6 +8,8 @@
 #include "agenda/task_codes.h"
 #include "agenda_fixture.h"
 #include "app/clock.h"
+#include "engine/container/engine_error.h"
+#include "support/faulty_disk.h"
 
 namespace ombrel::agenda {
 namespace {
@@ -272,21 +273,50 @@ TEST_F(AgendaDatabaseTest, TaskWrittenByTheCursorAgendaIsInTheFileAtOnce) {
   TaskRow changed = *reader.TaskById(id);
   changed.texte = "modifiée";
   reader.UpdateTask(changed);
-  // A copy of the file as it is on disk now, as after a crash of the program.
-  const std::string copy = fixture.Folder().toStdString() + "Copie.edb";
-  std::filesystem::copy_file(fixture.DatabasePath().toStdString(), copy);
-  engine::TVelaDatabase other;
-  other.SetDatabaseName("COPY");
-  other.SetDatabaseFileName(copy);
-  other.Open();
-  TVelaTable table;
-  table.SetDatabaseName("COPY");
-  table.SetTableName("TACHE");
-  table.Open();
-  ASSERT_TRUE(table.Locate("id", {engine::TVariant{static_cast<int32_t>(id)}}, 0));
-  EXPECT_EQ(FromStoredText(table.FieldByName("texte").AsString()), "modifiée");
-  table.Close();
-  other.Close();
+  fixture.ReadCopy("TACHE", [&](TVelaTable& table) {
+    ASSERT_TRUE(table.Locate("id", {engine::TVariant{static_cast<int32_t>(id)}}, 0));
+    EXPECT_EQ(FromStoredText(table.FieldByName("texte").AsString()), "modifiée");
+  });
+}
+
+// A disk that fills up: a task whose save fails is not shown as saved, a
+// series saved together leaves nothing, and once space is freed the agenda
+// saves again; the file then holds exactly the tasks whose save succeeded.
+TEST_F(AgendaDatabaseTest, WritesTheDiskRefusesAreUndoneAndTheAgendaSavesAgainOnceSpaceIsFreed) {
+  ombrel::test::FaultyDisk disk(fixture.Folder().toStdString());
+  const int kept = reader.AppendTask(TaskRow{0, kDay, 0.25, "gardée", 0, -1, 0, 0});
+  disk.FailWrite(1);
+  auto causeOf = [](const std::function<void()>& write) {
+    try {
+      write();
+    } catch (const engine::EngineWriteError& error) {
+      return error.cause();
+    }
+    ADD_FAILURE() << "the write did not fail";
+    return engine::WriteFailure::kUnknown;
+  };
+  EXPECT_EQ(causeOf([&] { reader.AppendTask(TaskRow{0, kDay, 0.5, "perdue", 0, -1, 0, 0}); }),
+            engine::WriteFailure::kDiskFull);
+  EXPECT_EQ(causeOf([&] {
+              reader.WriteTogether([&] {
+                reader.AppendTask(TaskRow{0, kDay, 0.6, "série 1", 0, -1, 0, 0});
+                reader.AppendTask(TaskRow{0, kDay + 1, 0.6, "série 2", 0, -1, 0, 0});
+              });
+            }),
+            engine::WriteFailure::kDiskFull);
+  TaskRow changed = *reader.TaskById(kept);
+  changed.texte = "changée";
+  EXPECT_EQ(causeOf([&] { reader.UpdateTask(changed); }), engine::WriteFailure::kDiskFull);
+  EXPECT_EQ(TextsOf(kDay), std::vector<QString>{"gardée"});
+  EXPECT_TRUE(TextsOf(kDay + 1).empty());
+
+  disk.Heal();
+  reader.AppendTask(TaskRow{0, kDay, 0.75, "après", 0, -1, 0, 0});
+  EXPECT_EQ(TextsOf(kDay), (std::vector<QString>{"gardée", "après"}));
+  database.Close();
+  fixture.Reopen();
+  EXPECT_EQ(TextsOf(kDay), (std::vector<QString>{"gardée", "après"}));
+  EXPECT_TRUE(TextsOf(kDay + 1).empty());
 }
 
 }  // namespace

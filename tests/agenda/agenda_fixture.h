@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "agenda/agenda_database.h"
@@ -58,6 +60,25 @@ class AgendaFixture {
     table.FieldByName("prog_id").SetAsInteger(progId == 0 ? id : progId);
     table.Post();
     return id;
+  }
+
+  // Runs read on table tableName of a copy of Jours.edb as it is on disk
+  // now, as after a crash of the program.
+  void ReadCopy(const char* tableName, const std::function<void(engine::TVelaTable&)>& read) const {
+    const std::string copy = Folder().toStdString() + "Copie.edb";
+    std::filesystem::remove(copy);
+    std::filesystem::copy_file(DatabasePath().toStdString(), copy);
+    engine::TVelaDatabase other;
+    other.SetDatabaseName("COPY");
+    other.SetDatabaseFileName(copy);
+    other.Open();
+    engine::TVelaTable table;
+    table.SetDatabaseName("COPY");
+    table.SetTableName(tableName);
+    table.Open();
+    read(table);
+    table.Close();
+    other.Close();
   }
 
   // Opens the database and its four cursors again after a Close.

@@ -20,16 +20,9 @@
 #include "app/date_format.h"
 #include "app/legend.h"
 #include "app/process_state.h"
+#include "engine/container/engine_error.h"
 #include "support/message_log.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* out) {
-  *out << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
-QT_END_NAMESPACE
+#include "support/qt_print_to.h"
 
 namespace ombrel::agenda {
 namespace {
@@ -120,7 +113,7 @@ TEST_F(DlgTacheTest, NewTaskShowsTheDayInTheCaptionAndItsPanels) {
   EXPECT_EQ(dlg_.cbCouleur()->itemData(13).toUInt(), 0u) << "legend 14 is black";
   EXPECT_EQ(dlg_.cbAlarme()->count(), 18);
   EXPECT_EQ(dlg_.cbProg()->count(), 20);
-  EXPECT_TRUE(dlg_.memo()->hasFocus() || !QApplication::focusWidget());
+  EXPECT_EQ(dlg_.focusWidget(), dlg_.memo()) << "the text is typed at once";
 
   dlg_.cbProg()->setCurrentIndex(kTousLesJours);
   EXPECT_TRUE(dlg_.ckOuvrable()->isVisible());
@@ -340,8 +333,70 @@ TEST_F(DlgTacheTest, DeletionsBlankTheTaskTheRestOfTheSeriesOrTheDay) {
   Create(Day(2010, 3, 2), 0, QStringLiteral("Autre"));
   Open(first + 1, Day(2010, 3, 2));
   dlg_.popSuppr()->findChild<QAction*>("mPurger")->trigger();
-  for (const TaskRow& task : store_.TasksOf(Day(2010, 3, 2))) EXPECT_TRUE(task.texte.isEmpty());
+  QStringList purged;
+  for (const TaskRow& task : store_.TasksOf(Day(2010, 3, 2))) purged << task.texte;
+  EXPECT_EQ(purged, (QStringList{"", ""})) << "both tasks of the day blanked";
   EXPECT_EQ(store_.TasksOf(Day(2010, 3, 1))[0].texte, "Courses") << "other days untouched";
+}
+
+// An agenda whose file refuses every write while `full` is set, as a full
+// disk does; a group of writes then leaves nothing.
+class FullDiskAgenda : public MemoryAgenda {
+ public:
+  int AppendTask(TaskRow task) override {
+    Refuse();
+    return MemoryAgenda::AppendTask(task);
+  }
+  bool UpdateTask(const TaskRow& task) override {
+    Refuse();
+    return MemoryAgenda::UpdateTask(task);
+  }
+  bool ClearTask(int id) override {
+    Refuse();
+    return MemoryAgenda::ClearTask(id);
+  }
+  bool full = false;
+
+ private:
+  void Refuse() const {
+    if (full) throw engine::EngineWriteError("TAbstractFile.WriteBuffer - Stream write error", engine::WriteFailure::kDiskFull);
+  }
+};
+
+TEST(DlgTacheWriteFailureTest, EditorStaysOpenWithTheTextTypedAndSaysInFrenchThatTheTaskWasNotSaved) {
+  test::MessageLog messages;
+  app::CurrentSettings() = app::Settings{};
+  FullDiskAgenda store;
+  TFDlgTache dlg{store};
+  const QString notSaved = QStringLiteral(
+      "error\tLa tâche n'a pas été enregistrée : le disque est plein.\\nLibérez de la place sur le disque, puis "
+      "recommencez.\\nLes données enregistrées auparavant sont intactes.");
+  dlg.setTaskId(0);
+  dlg.setSelectedDate(Day(2010, 3, 1));
+  dlg.setTimeValue(0);
+  dlg.show();
+  QTest::keyClicks(dlg.memo(), QStringLiteral("Dentiste"));
+  dlg.cbProg()->setCurrentIndex(kTousLesJours);
+  dlg.seProgLimD()->setDate(app::QDateOf(Day(2010, 3, 3)));
+  store.full = true;
+  QTest::mouseClick(dlg.btnValider(), Qt::LeftButton);
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_EQ(dlg.memo()->toPlainText(), "Dentiste");
+  EXPECT_EQ(dlg.taskId(), 0);
+  EXPECT_EQ(messages.Lines(), QStringList{notSaved});
+
+  store.full = false;  // space freed: validating again saves the task once
+  QTest::mouseClick(dlg.btnValider(), Qt::LeftButton);
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(store.TasksOfSeriesFrom(dlg.taskId(), 0).size(), 3u);
+
+  dlg.setTaskId(dlg.taskId());
+  dlg.setSelectedDate(Day(2010, 3, 1));
+  dlg.show();
+  store.full = true;
+  dlg.popSuppr()->findChild<QAction*>("mSupprimer")->trigger();
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_TRUE(messages.Lines().back().startsWith("error\tLa suppression n'a pas été enregistrée : le disque est plein."));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
+#include "app/pass_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <string>
 
-#include "app/pass_dialog.h"
 #include "engine/access/vela_database.h"
 #include "engine/access/vela_table.h"
 #include "support/temp_dir.h"
@@ -13,28 +15,46 @@
 namespace ombrel::app {
 namespace {
 
-// Answers the next password dialogs: each entry a password to type, or empty
-// for Cancel.
-void AnswerDialogs(std::vector<std::string> answers, int* shown) {
-  QTimer::singleShot(20, [answers, shown]() mutable {
-    auto* dialog = dynamic_cast<TPassDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) {
-      if (!answers.empty()) AnswerDialogs(answers, shown);
-      return;
-    }
-    ++*shown;
+// Answers the password dialogs as they open: each entry a password to type,
+// or empty for Cancel. A dialog beyond the list is cancelled and fails the
+// test, so that no dialog is left waiting.
+class DialogAnswers : public QObject {
+ public:
+  explicit DialogAnswers(std::vector<std::string> answers) : m_answers(std::move(answers)) {
+    QApplication::instance()->installEventFilter(this);
+  }
+  ~DialogAnswers() override { QApplication::instance()->removeEventFilter(this); }
+  int shown() const { return m_shown; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* dialog = dynamic_cast<TPassDialog*>(watched);
+    if (dialog == nullptr || event->type() != QEvent::Show) return false;
+    ++m_shown;
     EXPECT_EQ(dialog->windowTitle(), "Table authentication");
-    const std::string answer = answers.front();
-    answers.erase(answers.begin());
-    if (answer.empty()) {
-      dialog->reject();
+    std::string answer;
+    if (m_answers.empty()) {
+      ADD_FAILURE() << "one password dialog too many";
     } else {
-      dialog->PasswordEdit()->setText(QString::fromStdString(answer));
-      dialog->accept();
+      answer = m_answers.front();
+      m_answers.erase(m_answers.begin());
     }
-    if (!answers.empty()) AnswerDialogs(answers, shown);
-  });
-}
+    // Answered from the dialog's own event loop, once it runs.
+    QTimer::singleShot(0, dialog, [dialog, answer] {
+      if (answer.empty()) {
+        dialog->reject();
+      } else {
+        dialog->PasswordEdit()->setText(QString::fromStdString(answer));
+        dialog->accept();
+      }
+    });
+    return false;
+  }
+
+ private:
+  std::vector<std::string> m_answers;
+  int m_shown = 0;
+};
 
 class PassDialogTest : public ::testing::Test {
  protected:
@@ -64,20 +84,18 @@ class PassDialogTest : public ::testing::Test {
 };
 
 TEST_F(PassDialogTest, RepairAsksUntilPasswordFits) {
-  int shown = 0;
-  AnswerDialogs({"faux", "sésame"}, &shown);
+  DialogAnswers answers({"faux", "sésame"});
   std::string log;
   EXPECT_TRUE(database.RepairDatabase(log, false));
-  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(answers.shown(), 2);
   EXPECT_EQ(log, "");
 }
 
 TEST_F(PassDialogTest, CancelEndsRepair) {
-  int shown = 0;
-  AnswerDialogs({""}, &shown);
+  DialogAnswers answers({""});
   std::string log;
   EXPECT_FALSE(database.RepairDatabase(log, false));
-  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(answers.shown(), 1);
   EXPECT_EQ(log, "\r\nRepairDatabase cancelled. Original database file restored.");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -17,60 +18,100 @@ namespace {
 
 const QString kFolder = "/home/u/Documents/Calendrier Ombrel/";
 
-// Every value name, in the order in which the values are read and written.
-std::vector<std::string> TableOrder() {
-  std::vector<std::string> names = {"Lancer au demarrage",
-                                    "Montrer au demarrage",
-                                    "Montrer partiel si vide",
-                                    "Bureau",
-                                    "Alerte animee",
-                                    "Alarme sonore",
-                                    "Afficher jour Lundi",
-                                    "Afficher jour Mardi",
-                                    "Afficher jour Mercredi",
-                                    "Afficher jour Jeudi",
-                                    "Afficher jour Vendredi",
-                                    "Afficher jour Samedi",
-                                    "Afficher jour Dimanche",
-                                    "Semaine commence dimanche",
-                                    "Delai alarme",
-                                    "Image",
-                                    "Dossier images",
-                                    "Couleur arrière-plan",
-                                    "Mode position image",
-                                    "Mode changement image",
-                                    "Mode sélection image",
-                                    "Jour dernier changement",
-                                    "Liste numeros images",
-                                    "Liste couleur A",
-                                    "Liste couleur B",
-                                    "Liste couleur C",
-                                    "Liste couleur D",
-                                    "Liste couleur texte",
-                                    "Liste couleur ferie",
-                                    "Liste couleur fond",
-                                    "Liste taille police",
-                                    "Planning couleur bord",
-                                    "Planning couleur bord aujourdhui",
-                                    "Planning couleur bord vacances",
-                                    "Planning couleur date",
-                                    "Planning couleur date ferie",
-                                    "Planning couleur fond",
-                                    "Planning couleur fond vacances",
-                                    "Planning couleur fond aujourdhui",
-                                    "Planning couleur texte",
-                                    "Couleurs inversees",
-                                    "Mode transparence cases",
-                                    "Planning taille police",
-                                    "Planning taille police interieure"};
-  for (int n = 1; n <= 20; ++n) names.push_back("Legende " + std::to_string(n));
-  for (int n = 1; n <= 20; ++n) names.push_back("Sonnerie " + std::to_string(n));
-  for (const char* name :
-       {"Position fenetre gauche", "Position fenetre haut", "Position fenetre droite", "Position fenetre bas",
-        "Largeur panneau de gauche", "Preference", "Créer les taches sans heure"}) {
-    names.push_back(name);
+// One value of the settings key: its name, and its default as the registry
+// holds it ("dword:" and eight hexadecimal digits for the three number kinds,
+// the quoted text for texts).
+struct DefaultValue {
+  std::string name;
+  std::string data;
+};
+
+DefaultValue Boolean(const std::string& name, bool value) {
+  return {name, value ? "dword:00000001" : "dword:00000000"};
+}
+DefaultValue Integer(const std::string& name, int32_t value) {
+  char data[16];
+  std::snprintf(data, sizeof data, "dword:%08x", static_cast<uint32_t>(value));
+  return {name, data};
+}
+DefaultValue Colour(const std::string& name, uint32_t value) {
+  return Integer(name, static_cast<int32_t>(value));
+}
+DefaultValue Text(const std::string& name, const QString& value) {
+  return {name, '"' + value.toStdString() + '"'};
+}
+
+// Every value of the settings key with its kind and default, in the order in
+// which the values are read and written.
+std::vector<DefaultValue> DefaultsTable() {
+  std::vector<DefaultValue> table = {
+      Boolean("Lancer au demarrage", true),
+      Boolean("Montrer au demarrage", true),
+      Boolean("Montrer partiel si vide", true),
+      Integer("Bureau", 0),
+      Boolean("Alerte animee", true),
+      Boolean("Alarme sonore", true),
+      Boolean("Afficher jour Lundi", true),
+      Boolean("Afficher jour Mardi", true),
+      Boolean("Afficher jour Mercredi", true),
+      Boolean("Afficher jour Jeudi", true),
+      Boolean("Afficher jour Vendredi", true),
+      Boolean("Afficher jour Samedi", true),
+      Boolean("Afficher jour Dimanche", true),
+      Boolean("Semaine commence dimanche", false),
+      Integer("Delai alarme", 0),
+      Text("Image", kFolder + "Pointe Sud.jpg"),
+      Text("Dossier images", kFolder),
+      Colour("Couleur arrière-plan", 0x00000000),
+      Integer("Mode position image", 0),
+      Integer("Mode changement image", 0),
+      Integer("Mode sélection image", 0),
+      Integer("Jour dernier changement", 0),
+      Text("Liste numeros images", ""),
+      Colour("Liste couleur A", 0x00FF8000),
+      Colour("Liste couleur B", 0x00FFE0CF),
+      Colour("Liste couleur C", 0x00C0C0C0),
+      Colour("Liste couleur D", 0x00FFFFFF),
+      Colour("Liste couleur texte", 0x00000000),
+      Colour("Liste couleur ferie", 0x000000FF),
+      Colour("Liste couleur fond", 0x00FFFFFF),
+      Integer("Liste taille police", 8),
+      Colour("Planning couleur bord", 0x00FFFFFF),
+      Colour("Planning couleur bord aujourdhui", 0x000000FF),
+      Colour("Planning couleur bord vacances", 0x0000FF00),
+      Colour("Planning couleur date", 0x00FFFFFF),
+      Colour("Planning couleur date ferie", 0x000000FF),
+      Colour("Planning couleur fond", 0x80000018),
+      Colour("Planning couleur fond vacances", 0x00D0E0D0),
+      Colour("Planning couleur fond aujourdhui", 0x0000FFFF),
+      Colour("Planning couleur texte", 0x00000000),
+      Boolean("Couleurs inversees", false),
+      Integer("Mode transparence cases", 1),
+      Integer("Planning taille police", 8),
+      Integer("Planning taille police interieure", 7),
+  };
+  for (int n = 1; n <= 20; ++n) table.push_back(Text("Legende " + std::to_string(n), ""));
+  for (int n = 1; n <= 20; ++n)
+    table.push_back(Text("Sonnerie " + std::to_string(n), kFolder + "Ding Dong.wav"));
+  for (const DefaultValue& value :
+       {Integer("Position fenetre gauche", -1), Integer("Position fenetre haut", -1),
+        Integer("Position fenetre droite", -1), Integer("Position fenetre bas", -1),
+        Integer("Largeur panneau de gauche", 220), Integer("Preference", 0),
+        Boolean("Créer les taches sans heure", false)}) {
+    table.push_back(value);
   }
-  return names;
+  return table;
+}
+
+// The values of the settings key in a registry file, as written: name and data.
+std::vector<DefaultValue> ValuesInFile(const std::string& file) {
+  std::vector<DefaultValue> values;
+  const QRegularExpression valueLine("^\"([^\"]+)\"=(.*)$", QRegularExpression::MultilineOption);
+  for (auto it = valueLine.globalMatch(QString::fromStdString(file)); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    values.push_back({match.captured(1).toStdString(), match.captured(2).toStdString()});
+  }
+  return values;
 }
 
 class SettingsTest : public ::testing::Test {
@@ -99,7 +140,6 @@ class SettingsTest : public ::testing::Test {
 
 TEST_F(SettingsTest, AbsentKeyGivesEveryDefault) {
   const Settings s = Load();
-  EXPECT_EQ(s, DefaultSettings(kFolder));
   EXPECT_TRUE(s.lancerAuDemarrage);
   EXPECT_FALSE(s.semaineCommenceDimanche);
   EXPECT_EQ(s.afficherJour, (std::array<bool, 7>{true, true, true, true, true, true, true}));
@@ -113,25 +153,35 @@ TEST_F(SettingsTest, AbsentKeyGivesEveryDefault) {
   EXPECT_EQ(s.listeCouleurB, 0x00FFE0CFu);
   EXPECT_EQ(s.modeTransparenceCases, 1);
   EXPECT_EQ(s.planningTaillePoliceInterieure, 7);
+
+  // What was loaded, saved: every value in table order, with its type and default.
+  platform::FileRegistry registry(path_);
+  SaveSettings(s, registry);
+  const std::vector<DefaultValue> saved = ValuesInFile(ReadFile());
+  const std::vector<DefaultValue> expected = DefaultsTable();
+  ASSERT_EQ(saved.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(saved[i].name, expected[i].name) << "value " << i;
+    EXPECT_EQ(saved[i].data, expected[i].data) << expected[i].name;
+  }
 }
 
-TEST_F(SettingsTest, SaveWritesEveryValueInTableOrderWithItsType) {
+TEST_F(SettingsTest, SaveWritesEachKindWithItsRegistryType) {
+  Settings s = DefaultSettings(kFolder);
+  s.montrerAuDemarrage = false;
+  s.couleursInversees = true;
+  s.positionFenetreGauche = -8;
+  s.couleurArrierePlan = 0x00123456;
+  s.legende[2] = QStringLiteral("Réunion \"A\"");
   platform::FileRegistry registry(path_);
-  SaveSettings(DefaultSettings(kFolder), registry);
+  SaveSettings(s, registry);
   const std::string file = ReadFile();
-  std::vector<std::string> names;
-  const QRegularExpression valueLine("^\"([^\"]+)\"=(.*)$", QRegularExpression::MultilineOption);
-  for (auto it = valueLine.globalMatch(QString::fromStdString(file)); it.hasNext();) {
-    names.push_back(it.next().captured(1).toStdString());
+  for (const char* line :
+       {"\"Montrer au demarrage\"=dword:00000000\n", "\"Couleurs inversees\"=dword:00000001\n",
+        "\"Position fenetre gauche\"=dword:fffffff8\n", "\"Couleur arrière-plan\"=dword:00123456\n",
+        "\"Legende 3\"=\"Réunion \\\"A\\\"\"\n"}) {
+    EXPECT_NE(file.find(line), std::string::npos) << line;
   }
-  EXPECT_EQ(names, TableOrder());
-  EXPECT_NE(file.find("\"Lancer au demarrage\"=dword:00000001\n"), std::string::npos);
-  EXPECT_NE(file.find("\"Semaine commence dimanche\"=dword:00000000\n"), std::string::npos);
-  EXPECT_NE(file.find("\"Position fenetre gauche\"=dword:ffffffff\n"), std::string::npos);
-  EXPECT_NE(file.find("\"Planning couleur fond\"=dword:80000018\n"), std::string::npos);
-  EXPECT_NE(file.find("\"Image\"=\"/home/u/Documents/Calendrier Ombrel/Pointe Sud.jpg\"\n"),
-            std::string::npos);
-  EXPECT_NE(file.find("\"Legende 1\"=\"\"\n"), std::string::npos);
 }
 
 TEST_F(SettingsTest, EveryChangedValueSurvivesARestart) {

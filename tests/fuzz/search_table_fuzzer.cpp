@@ -13,11 +13,8 @@
 //
 // Input: the first byte's two low bits are the filter options; the whole
 // input is the filter text.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -29,6 +26,7 @@
 #include "engine/access/vela_table.h"
 #include "engine/container/engine_error.h"
 #include "engine/table/vela_data_manager.h"
+#include "run_folder.h"
 
 namespace {
 
@@ -40,13 +38,7 @@ constexpr double kDay = 42005;  // 1 January 2015
 class FixedTable {
  public:
   FixedTable() {
-    folder_ = std::filesystem::temp_directory_path() / ("ombrel_fuzz_search_table_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder_);
-    Folder() = folder_;  // made before the exit handler, so destroyed after it
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(Folder(), ignored);
-    });
+    folder_ = ombrel::fuzz::RunFolder("ombrel_fuzz_search_table");
     // Never freed: the engine's static sessions still reach them at exit.
     database_ = new TVelaDatabase();
     database_->SetDatabaseName("FUZZ");
@@ -68,11 +60,6 @@ class FixedTable {
   const TTableSearchFields& Fields() const { return *fields_; }
 
  private:
-  static std::filesystem::path& Folder() {
-    static std::filesystem::path folder;
-    return folder;
-  }
-
   static void Define(TVelaTable& table) {
     table.FieldDefs().Add("id", ftAutoInc);
     table.FieldDefs().Add("s", ftString, 12);

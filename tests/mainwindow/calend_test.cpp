@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -16,6 +15,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "agenda/dlg_feries.h"
 #include "agenda/dlg_tache.h"
 #include "agenda/memory_agenda.h"
 #include "app/clock.h"
@@ -33,6 +33,7 @@
 #include "platform/memory_registry.h"
 #include "platform/qt/instance_channel.h"
 #include "support/message_log.h"
+#include "support/qt_print_to.h"
 #include "support/temp_dir.h"
 
 namespace ombrel::mainwindow {
@@ -48,6 +49,13 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 3000) {
   return true;
 }
 
+// One tick of the window's clock timer, as the timer gives it, without
+// waiting for it.
+void Tick(TFCalend& window) {
+  ASSERT_TRUE(QMetaObject::invokeMethod(window.timerHorloge(), "timeout", Qt::DirectConnection));
+}
+
+// Every test runs on Thursday 25 January 2024 at 09:59:30, or the time it sets.
 class CalendTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -58,11 +66,14 @@ class CalendTest : public ::testing::Test {
     app::SetProgramPath("/opt/ombrel/OmbrelDesk");
     app::SetDataFolder(QString::fromStdString(dir_.path().string()) + "/");
     registry_->Write(kKey, "", platform::RegistryValue::String(""));
+    app::Clock::SetSource([this] { return now_; });
   }
+  void TearDown() override { app::Clock::SetSource({}); }
 
   test::TempDir dir_;
   std::string autostartFolder_ = dir_.file("autostart");
   platform::MemoryRegistry* registry_ = nullptr;
+  QDateTime now_{QDate(2024, 1, 25), QTime(9, 59, 30)};
 };
 
 TEST_F(CalendTest, CreationLoadsSettingsRegistersAutorunOnceAndStartsTheTimers) {
@@ -70,15 +81,15 @@ TEST_F(CalendTest, CreationLoadsSettingsRegistersAutorunOnceAndStartsTheTimers) 
   EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
   EXPECT_EQ(window.windowTitle(), "Calendrier Ombrel");
   EXPECT_EQ(window.normalBounds(), QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->geometry().size()));
-  EXPECT_EQ(window.selectedDate(), app::Clock::TodayValue());
-  EXPECT_EQ(window.lastCheckDate(), app::Clock::TodayValue());
+  EXPECT_EQ(window.selectedDate(), app::EncodeDate(2024, 1, 25));
+  EXPECT_EQ(window.lastCheckDate(), app::EncodeDate(2024, 1, 25));
   EXPECT_TRUE(window.firstTick());
   EXPECT_FALSE(window.closing());
   EXPECT_TRUE(window.timerAlarme()->isActive());
   EXPECT_EQ(window.timerAlarme()->interval(), 30000);
   EXPECT_TRUE(window.timerHorloge()->isActive());
   EXPECT_EQ(window.timerHorloge()->interval(), 1000);
-  EXPECT_EQ(window.trayIcon()->toolTip(), app::kProgramTitle);
+  EXPECT_EQ(window.trayIcon()->toolTip(), "Ombrel Agenda");
   EXPECT_EQ(window.splitter()->sizes().value(0), 220);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
@@ -150,10 +161,12 @@ TEST_F(CalendTest, FirstClockTickReducesWhenTheWindowIsNotToBeShownAtStart) {
   registry_->Write(kKey, "Montrer au demarrage", platform::RegistryValue::Dword(0));
   TFCalend window;
   window.show();
+  EXPECT_TRUE(window.firstTick());
+  Tick(window);
   ASSERT_TRUE(WaitFor([&] { return window.isHidden(); }));
   EXPECT_FALSE(window.firstTick());
   window.Ouvrir();
-  QTest::qWait(1200);
+  Tick(window);
   EXPECT_TRUE(window.isVisible()) << "only the first tick reduces";
 }
 
@@ -189,22 +202,22 @@ TEST_F(CalendTest, SessionEndStopsTheTimersAndWritesNoSettings) {
   EXPECT_FALSE(window.timerHorloge()->isActive());
   EXPECT_EQ(end.count(), 1);
   window.Reduire();
-  QTest::qWait(50);
+  QCoreApplication::processEvents();  // runs the reduce handler that minimising queues
   EXPECT_TRUE(window.isVisible()) << "the reduce handler does nothing while closing";
   EXPECT_EQ(registry_->writeCount(), writes);
 }
 
 TEST_F(CalendTest, ShownWindowFillsTheGridAndTheDayPanelOfToday) {
   auto agenda = std::make_unique<agenda::MemoryAgenda>();
-  const app::DateValue today = app::Clock::TodayValue();
+  const app::DateValue today = app::EncodeDate(2024, 1, 25);
   for (const char* text : {"un", "deux", "trois"})
     agenda->AddTask({0, today, 0, QString::fromUtf8(text), 0, -1, 0, 0});
   TFCalend window(std::move(agenda));
   window.show();
-  EXPECT_EQ(window.grid()->monthButton()->text(), app::MonthYearText(today));
+  EXPECT_EQ(window.grid()->monthButton()->text(), "Janvier 2024");
   EXPECT_EQ(window.dayPanel()->sgJour()->rowCount(), 3);
   EXPECT_EQ(window.dayPanel()->sgJour()->CellText(2, 0), "deux");
-  EXPECT_EQ(window.leftPanel()->calendar()->selectedDate(), app::QDateOf(today));
+  EXPECT_EQ(window.leftPanel()->calendar()->selectedDate(), QDate(2024, 1, 25));
   EXPECT_EQ(window.leftPanel()->calendar()->maximumDate(), QDate(2030, 12, 31));
   EXPECT_EQ(window.leftPanel()->calendar()->firstDayOfWeek(), Qt::Monday);
   app::CurrentSettings().semaineCommenceDimanche = true;
@@ -213,8 +226,33 @@ TEST_F(CalendTest, ShownWindowFillsTheGridAndTheDayPanelOfToday) {
 
   window.Reduire();
   ASSERT_TRUE(WaitFor([&] { return window.isHidden(); }));
-  EXPECT_EQ(window.trayIcon()->toolTip(),
-            app::kProgramTitle + "\n\r" + app::LongDateText(today) + "\n\r" + "3 tâches");
+  EXPECT_EQ(window.trayIcon()->toolTip(), "Ombrel Agenda\n\rjeudi 25 janvier 2024\n\r3 tâches");
+}
+
+TEST_F(CalendTest, HolidaysDialogIsFollowedByTheGridAndTheDayPanel) {
+  auto agenda = std::make_unique<agenda::MemoryAgenda>();
+  agenda::MemoryAgenda* store = agenda.get();
+  const app::DateValue today = app::Clock::TodayValue();
+  store->SetDay(today, {QStringLiteral("Avant"), 0});
+  TFCalend window(std::move(agenda));
+  window.show();
+  QApplication::processEvents();  // the window's own activation refills first
+  bool opened = false;
+  QTimer::singleShot(0, &window, [&] {
+    auto* dialog = qobject_cast<agenda::TFDlgFeries*>(QApplication::activeModalWidget());
+    opened = dialog != nullptr;
+    store->UpdateDays({{today, {QStringLiteral("Après"), 1}}});  // as an edit in the dialog would
+    if (dialog != nullptr) dialog->btnFermer()->click();
+  });
+  window.FeriesEtVacances();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(window.dayPanel()->labelJourEphem()->text(), "Après");
+  bool shownInGrid = false;
+  for (int row = 2; row < 8; ++row)
+    for (int column = 0; column < 7; ++column)
+      shownInGrid |= window.grid()->CellTag(column, row) == app::DayOf(today) &&
+                     window.grid()->CellText(column, row).contains(QStringLiteral("Après"));
+  EXPECT_TRUE(shownInGrid);
 }
 
 TEST_F(CalendTest, GridClicksAndCalendarMonthsMoveTheSelectedDate) {
@@ -225,9 +263,9 @@ TEST_F(CalendTest, GridClicksAndCalendarMonthsMoveTheSelectedDate) {
   int column = 0, row = 2;
   while (grid->CellTag(column, row) != 1) ++column;
   QTest::mouseClick(grid, Qt::LeftButton, {}, grid->CellRect(column, row).center());
-  const app::DateValue first = app::FirstDayOfMonth(app::Clock::TodayValue());
+  const app::DateValue first = app::EncodeDate(2024, 1, 1);
   EXPECT_EQ(window.selectedDate(), first);
-  EXPECT_EQ(calendar->selectedDate(), app::QDateOf(first));
+  EXPECT_EQ(calendar->selectedDate(), QDate(2024, 1, 1));
   EXPECT_EQ(window.dayPanel()->labelJourDate()->text(), "1");
 
   QSignalSpy add(&window, &TFCalend::addTaskRequested);
@@ -237,9 +275,8 @@ TEST_F(CalendTest, GridClicksAndCalendarMonthsMoveTheSelectedDate) {
   EXPECT_EQ(add.at(0).at(0).toDouble(), first);
 
   calendar->showNextMonth();
-  const QDate next = app::QDateOf(first).addMonths(1);
-  EXPECT_EQ(window.selectedDate(), app::DateValueOf(next)) << "showing another month moves the date";
-  EXPECT_EQ(grid->monthButton()->text(), app::MonthYearText(app::DateValueOf(next)));
+  EXPECT_EQ(window.selectedDate(), app::EncodeDate(2024, 2, 1)) << "showing another month moves the date";
+  EXPECT_EQ(grid->monthButton()->text(), "Février 2024");
 }
 
 TEST_F(CalendTest, ClockTickShowsTheTimeAndKeepsTheGridOnTheCalendarsMonth) {
@@ -248,11 +285,11 @@ TEST_F(CalendTest, ClockTickShowsTheTimeAndKeepsTheGridOnTheCalendarsMonth) {
   calendar->blockSignals(true);
   calendar->setSelectedDate(QDate(2012, 3, 5));
   calendar->blockSignals(false);
-  QTest::qWait(1100);
-  const QRegularExpression clock(
-      R"re(^<P align="right"><FONT size="8" face="Tahoma">\d\d:\d\d</FONT><FONT size="7" face="Tahoma">:\d\d</FONT></P>$)re");
-  EXPECT_TRUE(clock.match(window.dayPanel()->clockLabel()->markup()).hasMatch())
-      << window.dayPanel()->clockLabel()->markup().toStdString();
+  now_ = QDateTime(QDate(2024, 1, 25), QTime(14, 7, 9));
+  Tick(window);
+  EXPECT_EQ(
+      window.dayPanel()->clockLabel()->markup(),
+      R"(<P align="right"><FONT size="8" face="Tahoma">14:07</FONT><FONT size="7" face="Tahoma">:09</FONT></P>)");
   EXPECT_EQ(window.selectedDate(), app::EncodeDate(2012, 3, 5));
   EXPECT_EQ(window.grid()->monthButton()->text(), "Mars 2012");
   EXPECT_EQ(window.dayPanel()->labelJourNom()->text(), "Lundi 5");

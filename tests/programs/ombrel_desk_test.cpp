@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -90,6 +91,11 @@ class OmbrelDeskTest : public ::testing::Test {
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     ::setenv("OMBREL_TEST_MESSAGES", messages_.c_str(), 1);
     ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the X libraries keep caches until exit
+    // Each test starts from a user who never ran the agenda.
+    std::filesystem::remove(registryPath_);
+    std::filesystem::remove(
+        ombrel::platform::Autostart(ombrel::platform::Autostart::UserFolder()).EntryPath("OmbrelDesk"));
+    std::filesystem::remove(messages_);
     // The installer prepares the data folder, as scripts/run.sh does.
     ASSERT_EQ(std::system(OMBREL_SETUP_PATH " > /dev/null"), 0);
   }
@@ -109,14 +115,15 @@ class OmbrelDeskTest : public ::testing::Test {
   pid_t second_ = -1;
 };
 
-TEST_F(OmbrelDeskTest, SecondCopyShowsTheFirstAndEndsWhileAutorunIsWrittenOnce) {
-  ombrel::platform::FileRegistry registry(registryPath_);
-  registry.Write("Software\\Tivane\\Calendrier", "Montrer au demarrage",
-                 ombrel::platform::RegistryValue::Dword(0));
+// Reduced to the tray: unmapped at two readings in a row, so that the
+// instant between the window's creation and its mapping is not taken for it.
+bool InTheTray() {
+  return WindowState() == "unmapped" && WindowState() == "unmapped";
+}
 
+TEST_F(OmbrelDeskTest, SecondCopyEndsAtOnceWhileAutorunIsWrittenOnceAndNoSettingsAtTheEnd) {
   first_ = Spawn();
   ASSERT_TRUE(WaitFor([] { return WindowState() == "viewable"; }, 30s)) << "the window appears";
-  ASSERT_TRUE(WaitFor([] { return WindowState() == "unmapped"; }, 10s)) << "first tick reduces to the tray";
   const std::string settingsAfterStart = Slurp(registryPath_);
   EXPECT_NE(settingsAfterStart.find("\"Largeur panneau de gauche\"=dword:000000dc"), std::string::npos);
   ombrel::platform::Autostart autostart(ombrel::platform::Autostart::UserFolder());
@@ -126,8 +133,7 @@ TEST_F(OmbrelDeskTest, SecondCopyShowsTheFirstAndEndsWhileAutorunIsWrittenOnce) 
   second_ = Spawn();
   EXPECT_EQ(WaitExit(second_, 30s), 0) << "the second copy ends at once with code 0";
   second_ = -1;
-  EXPECT_TRUE(WaitFor([] { return WindowState() == "viewable"; }, 10s))
-      << "the first copy comes to the front";
+  EXPECT_EQ(WindowState(), "viewable") << "the first copy stays shown";
 
   ::kill(first_, SIGTERM);
   EXPECT_EQ(WaitExit(first_, 30s), 0) << "the session end ends the agenda";
@@ -141,6 +147,24 @@ TEST_F(OmbrelDeskTest, SecondCopyShowsTheFirstAndEndsWhileAutorunIsWrittenOnce) 
   first_ = -1;
   EXPECT_EQ(Slurp(registryPath_), settingsAfterStart) << "autorun present: nothing written";
   EXPECT_EQ(Slurp(autostart.EntryPath("OmbrelDesk")), autostartEntry);
+  EXPECT_EQ(Slurp(messages_), "") << "no message box";
+}
+
+TEST_F(OmbrelDeskTest, NotShownAtStartItGoesToTheTrayAndASecondCopyBringsItBack) {
+  ombrel::platform::FileRegistry registry(registryPath_);
+  registry.Write("Software\\Tivane\\Calendrier", "Montrer au demarrage",
+                 ombrel::platform::RegistryValue::Dword(0));
+
+  first_ = Spawn();
+  ASSERT_TRUE(WaitFor(InTheTray, 30s)) << "the first clock tick reduces the window to the tray";
+  second_ = Spawn();
+  EXPECT_EQ(WaitExit(second_, 30s), 0);
+  second_ = -1;
+  EXPECT_TRUE(WaitFor([] { return WindowState() == "viewable"; }, 10s)) << "the first copy comes back";
+
+  ::kill(first_, SIGTERM);
+  EXPECT_EQ(WaitExit(first_, 30s), 0);
+  first_ = -1;
   EXPECT_EQ(Slurp(messages_), "") << "no message box";
 }
 

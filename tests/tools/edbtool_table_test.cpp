@@ -270,6 +270,48 @@ TEST_F(EdbtoolTables, LoadRefusesTheWholeInputForOneBadLine) {
   }
 }
 
+// Memos compressed at levels 2 and 3 (PPMd) read back through dump, and
+// after repair and compaction still do, with their level kept.
+TEST_F(EdbtoolTables, PpmdCompressedMemosSurviveRepairAndCompaction) {
+  std::string memo;
+  for (int i = 1; memo.size() < 5000; ++i) memo += "Le " + std::to_string(i) + " juin, f\xEAte de quartier.\n";
+  const std::string memoUtf8 = [&] {
+    std::string text;
+    for (char c : memo) text += c == '\xEA' ? std::string("\xC3\xAA") : std::string(1, c);
+    return text;
+  }();
+  for (TCompressionLevel level : {clDefault, clMax}) {
+    const std::string name = "NOTES" + std::to_string(level);
+    {
+      StoreSource source(file_, true);
+      TTableCreateParams params;
+      params.fields = {{"note", ftMemo, 0, false}};
+      params.compression = level;
+      TDatasetLink link;
+      TVelaDataManager table(name, &source);
+      table.CreateTable(params, &link);
+      ASSERT_EQ(table.ConnectDataset(&link), 0);
+      for (const std::string& text : {memo, std::string("b")}) {
+        std::vector<char> record = table.NewRecordBuffer();
+        record[static_cast<size_t>(table.Layout().nullMapOffset)] &= ~1;
+        table.qvAppendRecord(record.data(), 0);
+        table.qvAddBLOBRecord();
+        std::vector<char> value(text.begin(), text.end());
+        table.WriteBLOBValue(&value, 0, table.RecordCount() - 1);
+      }
+      table.DisconnectDataset(&link);
+    }
+    ASSERT_EQ(Run({"repair", file_}), 0) << out_.str() << err_.str();
+    ASSERT_EQ(Run({"compact", file_}), 0) << err_.str();
+    ASSERT_EQ(Run({"check", file_}), 0) << out_.str();
+    ASSERT_EQ(Run({"schema", file_, name}), 0) << err_.str();
+    EXPECT_NE(out_.str().find("BLOB compression " + std::to_string(level)), std::string::npos) << out_.str();
+    ASSERT_EQ(Run({"dump", file_, name}), 0) << err_.str();
+    const std::string dump = out_.str();
+    EXPECT_TRUE(dump.substr(dump.find(",note")) == ",note\r\n1,\"" + memoUtf8 + "\"\r\n2,b\r\n") << dump;
+  }
+}
+
 TEST_F(EdbtoolTables, EncipheredTableNeedsThePassword) {
   {
     // A second store object on the same file: the fixture's is closed.

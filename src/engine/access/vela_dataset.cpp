@@ -164,7 +164,7 @@ void TVelaDataset::InternalOpen() {
     inserting_ = false;
     pendingId_ = 0;
     FillIndexDefs();
-    changeSnapshot_ = dataManager_->Header().changeCounter;
+    changeSnapshot_ = dataManager_->ChangeStamp();
     InitFields();
     const TRecordLayout& layout = dataManager_->Layout();
     recordSize_ = layout.recordSize;
@@ -440,7 +440,7 @@ void TVelaDataset::BuildVisibleList() {
       accepted = EvaluateFilter();
     } catch (...) {
       visible_.clear();
-      changeSnapshot_ = dataManager_->Header().changeCounter;
+      changeSnapshot_ = dataManager_->ChangeStamp();
       throw;
     }
     // Every record is written and the end moves past the accepted ones: no
@@ -465,7 +465,7 @@ void TVelaDataset::BuildVisibleList() {
     for (int32_t r = 0; r < count; ++r) visible_[static_cast<size_t>(r)] = r;
   }
   ApplyMasterLink();
-  changeSnapshot_ = dataManager_->Header().changeCounter;
+  changeSnapshot_ = dataManager_->ChangeStamp();
   if (currentId < 0) return;
   if (currentR < count &&
       IdOf(reinterpret_cast<const std::uint8_t*>(dataManager_->GetRecord(currentR)), idOffset_) == currentId) {
@@ -476,7 +476,7 @@ void TVelaDataset::BuildVisibleList() {
 }
 
 void TVelaDataset::RebuildIfStale() {
-  if (deferral_ == 0 && dataManager_ != nullptr && changeSnapshot_ != dataManager_->Header().changeCounter)
+  if (deferral_ == 0 && dataManager_ != nullptr && changeSnapshot_ != dataManager_->ChangeStamp())
     BuildVisibleList();
 }
 

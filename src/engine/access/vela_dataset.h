@@ -313,7 +313,7 @@ class TVelaDataset : public TDataSet {
   TDatasetLink link_;                   // what the table storage knows of this cursor
   std::vector<TIndexDef> indexDefs_;
   std::vector<TIndexDef> internalIndexDefs_;
-  int32_t changeSnapshot_ = 0;          // change counter when the list was built
+  int64_t changeSnapshot_ = 0;          // the storage's change stamp when the list was built
   std::vector<int32_t> visible_;        // physical record numbers, index order
   int position_ = -1;
   int indexNo_ = -1;                    // current index, -1 physical order
@@ -341,7 +341,7 @@ class TVelaDataset : public TDataSet {
     int position = -1;
     int32_t r = -1;
     int32_t id = 0;
-    int32_t changeCounter = 0;
+    int64_t changeStamp = 0;
   };
   TLastRead lastRead_;
 };

@@ -54,7 +54,7 @@ void TVelaDataset::ApplyMasterLink() {
     linked = TTableFilter(*dataManager_, *searchFields_).Evaluate(masterParser_);
   } catch (...) {
     visible_.clear();
-    changeSnapshot_ = dataManager_->Header().changeCounter;
+    changeSnapshot_ = dataManager_->ChangeStamp();
     throw;
   }
   std::erase_if(visible_, [&](int32_t r) { return !linked[static_cast<size_t>(r)]; });

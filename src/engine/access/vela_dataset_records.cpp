@@ -68,7 +68,7 @@ TGetResult TVelaDataset::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doC
       // has not changed, that entry still holds the record read.
       const bool unmoved = position_ == lastRead_.position && position_ < count && id == lastRead_.id &&
                            visible_[static_cast<size_t>(position_)] == lastRead_.r &&
-                           lastRead_.changeCounter == dataManager_->Header().changeCounter;
+                           lastRead_.changeStamp == dataManager_->ChangeStamp();
       int found = unmoved ? position_ : PositionOfId(id);
       if (found >= 0) position_ = found;
     } else {
@@ -98,7 +98,7 @@ TGetResult TVelaDataset::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doC
     std::memcpy(buffer, image, static_cast<size_t>(recordSize_));
     std::memset(buffer + recordSize_, 0, kBookmarkArea);
     std::memcpy(buffer + recordSize_, buffer + idOffset_, 4);
-    lastRead_ = {position_, r, BufferId(buffer), dataManager_->Header().changeCounter};
+    lastRead_ = {position_, r, BufferId(buffer), dataManager_->ChangeStamp()};
     buffer[recordSize_ + 4] = bfCurrent;
     GetCalcFields(buffer);
     if (FilterRecord(buffer)) return grOK;
@@ -440,7 +440,7 @@ void TVelaDataset::InternalPost() {
   }
   inserting_ = false;
   DropBlobCaches();
-  changeSnapshot_ = dataManager_->Header().changeCounter;
+  changeSnapshot_ = dataManager_->ChangeStamp();
 }
 
 void TVelaDataset::InternalAddRecord(TRecordBuffer buffer) {
@@ -460,7 +460,7 @@ void TVelaDataset::InternalAddRecord(TRecordBuffer buffer) {
     throw;
   }
   dataManager_->SetAutoFlush(true);
-  changeSnapshot_ = dataManager_->Header().changeCounter;
+  changeSnapshot_ = dataManager_->ChangeStamp();
 }
 
 void TVelaDataset::InternalDelete() {
@@ -484,7 +484,7 @@ void TVelaDataset::InternalDelete() {
   if (movedPosition >= 0) visible_[static_cast<size_t>(movedPosition)] = r;
   visible_.erase(visible_.begin() + position_);
   position_ = std::min(position_, static_cast<int>(visible_.size()) - 1);
-  changeSnapshot_ = dataManager_->Header().changeCounter;
+  changeSnapshot_ = dataManager_->ChangeStamp();
 }
 
 void TVelaDataset::InternalCancel() {

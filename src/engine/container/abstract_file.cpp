@@ -27,7 +27,7 @@ void TAbstractFile::ReadBuffer(void* buffer, int64_t count) {
 
 void TAbstractFile::WriteBuffer(const void* buffer, int64_t count) {
   if (count != 0 && Write(buffer, count) != count)
-    throw EngineError("TAbstractFile.WriteBuffer - Stream write error");
+    throw EngineWriteError("TAbstractFile.WriteBuffer - Stream write error", LastFailure());
 }
 
 int64_t TAbstractFile::CopyFrom(TAbstractFile& source, int64_t count) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/container/engine_error.h"
+
 namespace ombrel::engine {
 
 class TAbstractPlainFileSystem;
@@ -29,15 +31,20 @@ class TAbstractFile {
   virtual int64_t GetSize();                          // saves the position, seeks to the end and back
   virtual void SetTemporary(bool temporary) = 0;
   virtual void Close() = 0;
+  // Sends the written bytes to the disk. Raises EngineWriteError when the
+  // system reports that it could not.
   virtual void Flush() = 0;
   virtual void Open(bool create) = 0;
   virtual int64_t Read(void* buffer, int64_t count) = 0;             // bytes read
   virtual int64_t Seek(int64_t offset, int origin) = 0;              // 0 start, 1 current, 2 end
   virtual int64_t Write(const void* buffer, int64_t count) = 0;      // bytes written
 
+  // Why the last failing write, size change or flush failed.
+  virtual WriteFailure LastFailure() const { return WriteFailure::kUnknown; }
+
   // Raise "TAbstractFile.ReadBuffer - Stream read error" /
-  // "TAbstractFile.WriteBuffer - Stream write error" when fewer bytes move.
-  // A count of 0 does nothing.
+  // "TAbstractFile.WriteBuffer - Stream write error" (an EngineWriteError
+  // with LastFailure()) when fewer bytes move. A count of 0 does nothing.
   void ReadBuffer(void* buffer, int64_t count);
   void WriteBuffer(const void* buffer, int64_t count);
   // Copies n bytes from the source's position, or with n = 0 the whole source

@@ -29,6 +29,17 @@ class TAbstractPlainFileSystem {
   // Names without extension of the files with that extension (".dat").
   virtual void GetFileNames(const std::string& extension, std::vector<std::string>& names) = 0;
 
+  // Groups the writes of a flush so that the store's files show all of them
+  // or, when one fails, none (where the store can: a container does; stores
+  // of plain files write at once and these calls do nothing). They nest;
+  // the outermost commit writes. CommitBatch raises EngineWriteError when
+  // the writes did not reach the disk; AbortBatch drops them. After either
+  // failure the files read as before the batch.
+  virtual bool Batches() const { return false; }  // whether the calls below do anything
+  virtual void BeginBatch() {}
+  virtual void CommitBatch() {}
+  virtual void AbortBatch() {}
+
   const std::string& Path() const { return path_; }
   StoreKind Kind() const { return kind_; }
 

@@ -32,7 +32,8 @@ void TDiskFile::Close() {
 }
 
 void TDiskFile::Flush() {
-  if (file_.Writable()) file_.Sync();
+  if (file_.Writable() && !file_.Sync())
+    throw EngineWriteError("TDiskFile.Flush - Cannot flush file \"" + fullPath_ + "\"", LastFailure());
 }
 
 void TDiskFile::ReopenIfOpen() {

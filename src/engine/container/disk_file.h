@@ -23,13 +23,14 @@ class TDiskFile : public TAbstractFile {
   int64_t GetSize() override;
   void SetTemporary(bool temporary) override { temporary_ = temporary; }
   void Close() override;
-  void Flush() override;
+  void Flush() override;  // raises "TDiskFile.Flush - Cannot flush file \"path\""
   void Open(bool create) override;
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Seek(int64_t offset, int origin) override;
   // A count of 0 cuts the file at the position.
   int64_t Write(const void* buffer, int64_t count) override;
 
+  WriteFailure LastFailure() const override { return WriteFailureOf(file_.LastError()); }
   bool IsOpen() const { return file_.IsOpen(); }
   const std::string& FullPath() const { return fullPath_; }
 

@@ -56,15 +56,22 @@ void TPageFileManager::Open(const std::string& path, int mode) {
   readOnly_ = (mode & 3) == 0;
   exclusive_ = (mode & kShareExclusive) != 0;
   file_.Open(path, mode);
+  try {
+    ReloadHeader();
+  } catch (const EngineError&) {
+    file_.Close();
+    throw;
+  }
+  pageKey_.clear();
+}
+
+void TPageFileManager::ReloadHeader() {
   uint8_t raw[kHeaderSize];
   file_.Seek(0, 0);
   TVSFSHeader header;
-  if (file_.Read(raw, kHeaderSize) != kHeaderSize || !TVSFSHeader::Decode(raw, header) || !header.Plausible()) {
-    file_.Close();
+  if (file_.Read(raw, kHeaderSize) != kHeaderSize || !TVSFSHeader::Decode(raw, header) || !header.Plausible())
     throw EngineError("TVSingleFileSystem.LoadHeader - Invalid VSFS file, header is corrupted.");
-  }
   header_ = header;
-  pageKey_.clear();
 }
 
 bool TPageFileManager::UnlockWith(const std::string& password) {

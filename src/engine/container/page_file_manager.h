@@ -85,6 +85,9 @@ class TPageFileManager {
   bool AddPages(int n);
   // Writes the header unless read-only.
   void SaveHeader();
+  // Reads the header again from the stream (after a batch was undone).
+  // Raises like Open.
+  void ReloadHeader();
 
   int64_t StreamSize() const { return file_.Size(); }
   bool SetStreamSize(int64_t size) { return !readOnly_ && file_.SetSize(size); }
@@ -99,6 +102,7 @@ class TPageFileManager {
   void SetPageKey(std::string key) { pageKey_ = std::move(key); }
   int LastError() const { return lastError_; }
   TVSFSHugeFile& File() { return file_; }
+  const TVSFSHugeFile& File() const { return file_; }
   const std::string& Path() const { return path_; }
 
  private:

@@ -96,17 +96,89 @@ void TVSingleFileSystem::OutOfSpace() {
   if (onOutOfSpace_) onOutOfSpace_();
 }
 
+// ---------------------------------------------------------------- batches
+
+void TVSingleFileSystem::BeginBatch() {
+  if (Batches()) pages_->File().BeginBatch();
+}
+
+void TVSingleFileSystem::CommitBatch() {
+  if (!Batches()) return;
+  try {
+    pages_->File().CommitBatch();
+  } catch (const EngineWriteError& error) {
+    NoteFailedBatch(error);
+    throw;
+  }
+}
+
+void TVSingleFileSystem::AbortBatch() {
+  if (!Batches() || !pages_->File().InBatch()) return;
+  pages_->File().AbortBatch();
+  if (!pages_->File().InBatch()) ReloadAfterFailedBatch();
+}
+
+void TVSingleFileSystem::NoteFailedBatch(const EngineWriteError& error) {
+  ReloadAfterFailedBatch();
+  if (error.cause() == WriteFailure::kDiskFull || error.cause() == WriteFailure::kQuota) OutOfSpace();
+  else lastError_ = kErrDataWrite;
+}
+
+void TVSingleFileSystem::ReloadAfterFailedBatch() {
+  pages_->ReloadHeader();
+  LoadManagers();
+  for (auto it = handles_.begin(); it != handles_.end();) {
+    const int entry = it->second.entry;
+    if (entry >= dir_->Count() || dir_->ReadItem(entry).deleted) {
+      it = handles_.erase(it);
+      continue;
+    }
+    dir_->AddOpen(entry, 1);
+    ++it;
+  }
+}
+
+template <typename Result, typename Change>
+Result TVSingleFileSystem::Atomically(Result failed, Change change) {
+  if (!Batches()) return change();
+  try {
+    pages_->File().BeginBatch();
+  } catch (const EngineWriteError& error) {
+    NoteFailedBatch(error);
+    return failed;
+  }
+  Result result;
+  try {
+    result = change();
+  } catch (...) {
+    AbortBatch();
+    throw;
+  }
+  try {
+    CommitBatch();
+  } catch (const EngineWriteError&) {
+    return failed;
+  }
+  return result;
+}
+
 uint8_t TVSingleFileSystem::EncryptionOf(const FileRec& item) const {
   return (item.hasPassword || pages_->Header().encrypted == 1) ? 1 : 0;
 }
 
 int TVSingleFileSystem::OpenEntry(int entry, int mode, const std::string& key) {
-  dir_->AddOpen(entry, 1);
   if (!ReadOnly()) {
-    FileRec item = dir_->ReadItem(entry);
-    item.accessed = FileTimeNow();
-    dir_->WriteItem(entry, item);
+    // The accessed time is no reason to refuse a file: on a full disk it
+    // stays as it was.
+    Atomically(true, [&] {
+      FileRec item = dir_->ReadItem(entry);
+      item.accessed = FileTimeNow();
+      dir_->WriteItem(entry, item);
+      return true;
+    });
+    if (entry >= dir_->Count() || dir_->ReadItem(entry).deleted) return Fail(kErrNotFound);
   }
+  dir_->AddOpen(entry, 1);
   int handle = nextHandle_++;
   handles_[handle] = TUserFileHandle{entry, 0, mode, key};
   lastError_ = 0;
@@ -116,6 +188,11 @@ int TVSingleFileSystem::OpenEntry(int entry, int mode, const std::string& key) {
 int TVSingleFileSystem::FileCreate(const std::string& name, const std::string& password, const std::string& question,
                                    const std::string& answer) {
   if (ReadOnly()) return Fail(kErrNotFound);
+  return Atomically(int{kErrNoSpace}, [&] { return CreateEntry(name, password, question, answer); });
+}
+
+int TVSingleFileSystem::CreateEntry(const std::string& name, const std::string& password, const std::string& question,
+                                    const std::string& answer) {
   int existing = dir_->Find(name);
   if (existing >= 0) {
     if (dir_->ReadItem(existing).isFolder) return Fail(kErrNotFound);
@@ -221,6 +298,13 @@ int64_t TVSingleFileSystem::FileWrite(int handle, const void* buffer, int64_t co
     return 0;
   }
   if (ReadOnly() || (h->mode & 3) == 0 || h->position < 0 || count <= 0) return 0;
+  const int64_t start = h->position;
+  const int64_t done = Atomically(int64_t{0}, [&] { return WriteEntry(h, buffer, count); });
+  if (done == 0 && Handle(handle) != nullptr) Handle(handle)->position = start;
+  return done;
+}
+
+int64_t TVSingleFileSystem::WriteEntry(TUserFileHandle* h, const void* buffer, int64_t count) {
   FileRec item = dir_->ReadItem(h->entry);
   const int64_t dataSize = pages_->DataSize();
   const int64_t start = h->position;
@@ -310,6 +394,10 @@ int64_t TVSingleFileSystem::FileSetSize(int handle, int64_t size) {
   TUserFileHandle* h = Handle(handle);
   if (h == nullptr) return Fail(kErrHandle);
   if (ReadOnly() || (h->mode & 3) == 0 || size < 0) return Fail(kErrNotFound);
+  return Atomically(int64_t{kErrNoSpace}, [&] { return SetEntrySize(h, size); });
+}
+
+int64_t TVSingleFileSystem::SetEntrySize(TUserFileHandle* h, int64_t size) {
   FileRec item = dir_->ReadItem(h->entry);
   const bool shrinking = size < item.size;
   if (!maps_->SetSize(item, size, true)) {
@@ -327,6 +415,10 @@ int64_t TVSingleFileSystem::FileSetSize(int handle, int64_t size) {
 
 bool TVSingleFileSystem::DeleteFile(const std::string& name) {
   if (ReadOnly()) return false;
+  return Atomically(false, [&] { return DeleteEntry(name); });
+}
+
+bool TVSingleFileSystem::DeleteEntry(const std::string& name) {
   int entry = dir_->Find(name);
   if (entry < 0 || dir_->OpenCount(entry) > 0) return false;
   FileRec item = dir_->ReadItem(entry);
@@ -353,6 +445,10 @@ bool TVSingleFileSystem::DeleteFile(const std::string& name) {
 
 bool TVSingleFileSystem::RenameFile(const std::string& oldName, const std::string& newName) {
   if (ReadOnly()) return false;
+  return Atomically(false, [&] { return RenameEntry(oldName, newName); });
+}
+
+bool TVSingleFileSystem::RenameEntry(const std::string& oldName, const std::string& newName) {
   int entry = dir_->Find(oldName);
   if (entry < 0 || dir_->OpenCount(entry) > 0) return false;
   int other = dir_->Find(newName);
@@ -384,12 +480,12 @@ bool TVSingleFileSystem::FileExists(const std::string& name) const {
 bool TVSingleFileSystem::DirectoryExists(const std::string& name) const { return dir_->DirectoryExists(name); }
 
 bool TVSingleFileSystem::CreateDir(const std::string& name) {
-  return dir_->CreateDir(name);
+  return Atomically(false, [&] { return dir_->CreateDir(name); });
 }
 
 bool TVSingleFileSystem::ForceDirectories(const std::string& path) {
   if (ReadOnly()) return false;
-  return dir_->ForceDirectories(path);
+  return Atomically(false, [&] { return dir_->ForceDirectories(path); });
 }
 
 int TVSingleFileSystem::FindFirst(const std::string& pattern, uint32_t attributes, TSearchRec& record) {

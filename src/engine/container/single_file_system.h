@@ -41,6 +41,10 @@ struct TUserFileHandle {
 // in fixed-size pages of one (or more) disk files, or of memory.
 //
 // Everything is written when it changes; a read-only container never writes.
+// Each change reaches the disk whole or not at all: it is a batch of its own
+// (TVSFSHugeFile), or part of the caller's batch (BeginBatch). A change whose
+// batch could not be written is undone and reported as the failure of its
+// call (a short FileWrite, kErrNoSpace, false).
 // Structural errors raise EngineError with the engine's texts; file calls
 // return negative codes (ContainerError, PageError) and keep LastError().
 class TVSingleFileSystem {
@@ -95,8 +99,27 @@ class TVSingleFileSystem {
   void FindClose(TSearchRec& record);
   bool IsEncrypted() const { return pages_->Header().encrypted == 1; }
   int64_t GetSize() const { return pages_->StreamSize(); }
+  // Sends the container to the disk (inside a batch: at its commit). Raises
+  // EngineWriteError when the system reports a failure.
   void Flush(int handle);
 
+  // Batches of the caller: every change between BeginBatch and CommitBatch
+  // reaches the disk together, or none does. They nest; the outermost commit
+  // writes. CommitBatch raises EngineWriteError when the batch did not reach
+  // the disk; the container then reads as before the batch (its handles of
+  // files the batch created are closed). AbortBatch drops the changes. A
+  // container in memory, read-only or being built (SetJournaled(false))
+  // writes at once and ignores these calls.
+  void BeginBatch();
+  void CommitBatch();
+  void AbortBatch();
+  // Off for a container being built, which is thrown away whole when its
+  // building fails: its writes then go straight to the disk.
+  void SetJournaled(bool on) { journaled_ = on; }
+  // Whether changes go through batches (journaled, on disk, writable).
+  bool Batches() const { return journaled_ && !inMemory_ && !ReadOnly(); }
+  // Why the last write to the disk failed.
+  WriteFailure LastWriteFailure() const { return pages_->File().LastFailure(); }
   // Rebuilds the container into a new one and swaps them; the old file is
   // deleted after the swap. A page that cannot be read is a critical error
   // (false, the container stays as it was) or, with deleteCorrupted, leaves
@@ -149,6 +172,21 @@ class TVSingleFileSystem {
     return code;
   }
   void OutOfSpace();
+  // Runs change as a batch of its own (part of the caller's when one is
+  // open); returns `failed` when the batch could not be written.
+  template <typename Result, typename Change>
+  Result Atomically(Result failed, Change change);
+  void NoteFailedBatch(const EngineWriteError& error);
+  // Reads the header, the free-space maps and the directory again after a
+  // batch was undone, and closes the handles of files that are gone.
+  void ReloadAfterFailedBatch();
+  // The changes of the file calls, run inside their batches.
+  int CreateEntry(const std::string& name, const std::string& password, const std::string& question,
+                  const std::string& answer);
+  int64_t WriteEntry(TUserFileHandle* h, const void* buffer, int64_t count);
+  int64_t SetEntrySize(TUserFileHandle* h, int64_t size);
+  bool DeleteEntry(const std::string& name);
+  bool RenameEntry(const std::string& oldName, const std::string& newName);
   std::string FileKeyFor(const FileRec& item, const std::string& password);
   int OpenEntry(int entry, int mode, const std::string& key);
   uint8_t EncryptionOf(const FileRec& item) const;
@@ -163,6 +201,7 @@ class TVSingleFileSystem {
   std::map<int, TUserFileHandle> handles_;
   int nextHandle_ = 1;
   std::string password_;     // given at opening
+  bool journaled_ = true;    // changes go through batches
   bool salvageOpen_ = false;  // opened with kModeSalvage: no managers
   int damagedPages_ = 0;      // of the last rebuild
   int lostEntries_ = 0;

@@ -70,6 +70,7 @@ bool TVSingleFileSystem::Rebuild(std::string& log, bool deleteCorrupted, bool sa
   auto fresh = std::make_unique<TVSingleFileSystem>(newPath, pages_->File().MaxPartSize(), ExtentPageCount(), PageSize(),
                                                     rekey ? answer : std::string(), rekey ? question : std::string(),
                                                     rekey ? newPassword : std::string(), false, kModeCreate);
+  fresh->SetJournaled(false);  // a failed rebuild throws the new container away whole
   if (!rekey) {
     TVSFSHeader& header = fresh->pages_->Header();
     header.password = pages_->Header().password;

@@ -37,7 +37,7 @@ void TVSFSAbstractFile::ReadBuffer(void* buffer, int64_t count) {
 
 void TVSFSAbstractFile::WriteBuffer(const void* buffer, int64_t count) {
   if (count != 0 && Write(buffer, count) != count)
-    throw EngineError("TVSFSAbstractFile.WriteBuffer - Stream write error");
+    throw EngineWriteError("TVSFSAbstractFile.WriteBuffer - Stream write error", LastFailure());
 }
 
 }  // namespace ombrel::engine

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/container/engine_error.h"
 #include "platform/file.h"
 
 namespace ombrel::engine {
@@ -31,19 +32,25 @@ class TVSFSAbstractFile {
   // Opens (create replaces an existing file). Raises on failure.
   virtual void Open(bool create) = 0;
   virtual void Close() = 0;
-  virtual void Flush() = 0;
+  // Sends the written bytes to the disk; false when the system reports that
+  // it could not (LastFailure() says why).
+  virtual bool Flush() = 0;
   // Bytes read or written at the position, which advances; short or -1 on error.
   virtual int64_t Read(void* buffer, int64_t count) = 0;
   virtual int64_t Write(const void* buffer, int64_t count) = 0;
   // Scatter read / gather write at the position over several buffers.
   virtual int64_t ReadSpans(const platform::File::Span* spans, int count);
   virtual int64_t WriteSpans(const platform::File::Span* spans, int count);
+  // Sets the size; growth reserves the new range on the disk where it can.
   virtual bool SetSize(int64_t size) = 0;
   virtual int64_t GetSize() const = 0;
+  // Why the last failing write, size change or flush failed.
+  virtual WriteFailure LastFailure() const { return WriteFailure::kUnknown; }
 
   int64_t Seek(int64_t offset, int origin);
   int64_t Position() const { return position_; }
   void ReadBuffer(void* buffer, int64_t count);
+  // Raises EngineWriteError with LastFailure() on a short write.
   void WriteBuffer(const void* buffer, int64_t count);
   const std::string& Path() const { return path_; }
   void SetPath(std::string path) { path_ = std::move(path); }

@@ -36,9 +36,7 @@ void TVSFSDiskFile::Close() {
   file_.Close();
 }
 
-void TVSFSDiskFile::Flush() {
-  if (file_.Writable()) file_.Sync();
-}
+bool TVSFSDiskFile::Flush() { return !file_.Writable() || file_.Sync(); }
 
 int64_t TVSFSDiskFile::Read(void* buffer, int64_t count) {
   int64_t n = file_.ReadAt(buffer, count, position_);
@@ -64,7 +62,12 @@ int64_t TVSFSDiskFile::WriteSpans(const platform::File::Span* spans, int count) 
   return n;
 }
 
-bool TVSFSDiskFile::SetSize(int64_t size) { return file_.Truncate(size); }
+bool TVSFSDiskFile::SetSize(int64_t size) {
+  // Growth reserves its blocks: a full disk then shows here, before any page
+  // refers to the new range, and pages written there later cannot fail for
+  // want of space.
+  return size > file_.Size() ? file_.Reserve(size) : file_.Truncate(size);
+}
 
 int64_t TVSFSDiskFile::GetSize() const { return file_.Size(); }
 

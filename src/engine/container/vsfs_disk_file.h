@@ -15,13 +15,14 @@ class TVSFSDiskFile : public TVSFSAbstractFile {
 
   void Open(bool create) override;
   void Close() override;
-  void Flush() override;
+  bool Flush() override;
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t ReadSpans(const platform::File::Span* spans, int count) override;
   int64_t WriteSpans(const platform::File::Span* spans, int count) override;
   bool SetSize(int64_t size) override;
   int64_t GetSize() const override;
+  WriteFailure LastFailure() const override { return WriteFailureOf(file_.LastError()); }
 
  private:
   platform::File file_;

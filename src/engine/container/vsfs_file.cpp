@@ -67,6 +67,8 @@ int64_t TVSFSFile::Read(void* buffer, int64_t count) { return container_.FileRea
 
 int64_t TVSFSFile::Seek(int64_t offset, int origin) { return container_.FileSeek(handle_, origin, offset); }
 
+WriteFailure TVSFSFile::LastFailure() const { return container_.LastWriteFailure(); }
+
 int64_t TVSFSFile::Write(const void* buffer, int64_t count) { return container_.FileWrite(handle_, buffer, count); }
 
 }  // namespace ombrel::engine

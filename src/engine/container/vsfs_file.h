@@ -29,6 +29,7 @@ class TVSFSFile : public TAbstractFile {
   int64_t Seek(int64_t offset, int origin) override;
   int64_t Write(const void* buffer, int64_t count) override;
 
+  WriteFailure LastFailure() const override;
   bool IsOpen() const { return handle_ > 0; }
 
  private:

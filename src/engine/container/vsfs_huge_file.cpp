@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 
 #include "engine/container/engine_error.h"
@@ -41,6 +42,9 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
   throw EngineError("File " + NameOf(path) + " has corrupted header.");
 }
 
+constexpr char kWriteError[] = "TVSFSHugeFile.WriteBuffer - Stream write error";
+constexpr char kFlushError[] = "TVSFSHugeFile.Flush - Stream flush error";
+
 }  // namespace
 
 TVSFSHugeFile::~TVSFSHugeFile() { Close(); }
@@ -69,6 +73,8 @@ void TVSFSHugeFile::Create(const std::string& path, int64_t maxPartSize, int mod
   path_ = path;
   mode_ = mode;
   maxPartSize_ = maxPartSize;
+  // A journal left beside a file of that name belongs to the file replaced.
+  if (!inMemory_ && platform::File::Exists(TVSFSJournal::PathFor(path))) platform::File::Delete(TVSFSJournal::PathFor(path));
   Part part{MakeFile(path), 0};
   part.file->Open(true);
   parts_.push_back(std::move(part));
@@ -132,9 +138,42 @@ void TVSFSHugeFile::Open(const std::string& path, int mode) {
   size_ = perPart * static_cast<int64_t>(parts_.size() - 1);
   size_ += std::clamp<int64_t>(parts_.back().file->GetSize() - parts_.back().base - kPartHeaderSize, 0, perPart);
   position_ = 0;
+  RecoverFromJournal();
+}
+
+void TVSFSHugeFile::RecoverFromJournal() {
+  if (inMemory_) return;
+  const std::string path = TVSFSJournal::PathFor(path_);
+  platform::File file;
+  if (!file.Open(path, platform::File::Access::Read, platform::File::Share::DenyNone,
+                 platform::File::Disposition::OpenExisting))
+    return;
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(file.Size(), 0)));
+  const bool read = bytes.empty() || file.ReadAt(bytes.data(), int64_t(bytes.size()), 0) == int64_t(bytes.size());
+  file.Close();
+  std::optional<TVSFSJournal> journal = read ? TVSFSJournal::Decode(bytes) : std::nullopt;
+  const bool writable = (mode_ & 3) != 0;
+  if (journal && !journal->Belongs(size_, [this](int64_t at, uint8_t* out, int64_t n) { ReadAt(at, out, n); }))
+    journal.reset();  // left beside another file than the one it was written for
+  if (!journal) {
+    if (writable) platform::File::Delete(path);  // nothing to give back
+    return;
+  }
+  if (writable && Restore(*journal)) {
+    platform::File::Delete(path);
+    return;
+  }
+  EnterRestore(std::move(*journal));
 }
 
 void TVSFSHugeFile::Close() {
+  const bool keepJournal = staging_ == Staging::kRestore || (mode_ & 3) == 0;
+  DropStaging();
+  depth_ = 0;
+  journal_.Close();  // not synced: it holds nothing to keep, or is kept as it is
+  const std::string journalPath = TVSFSJournal::PathFor(path_);
+  if (!keepJournal && !inMemory_ && !parts_.empty() && platform::File::Exists(journalPath))
+    platform::File::Delete(journalPath);
   for (Part& part : parts_) part.file->Close();
   parts_.clear();
   size_ = 0;
@@ -143,7 +182,7 @@ void TVSFSHugeFile::Close() {
 
 int64_t TVSFSHugeFile::Seek(int64_t offset, int origin) {
   if (origin == 1) offset += position_;
-  if (origin == 2) offset += size_;
+  if (origin == 2) offset += Size();
   if (offset < 0) throw EngineError("TVSFSHugeFile.Seek - Offset < 0 from file beginning.");
   position_ = offset;
   return position_;
@@ -165,7 +204,10 @@ bool TVSFSHugeFile::AddPart() {
     if (!used && !platform::File::Exists(name)) break;
   }
   Part& last = parts_.back();
-  if (!last.file->SetSize(last.base + maxPartSize_)) return false;
+  if (!last.file->SetSize(last.base + maxPartSize_)) {
+    failure_ = last.file->LastFailure();
+    return false;
+  }
   Part part{MakeFile(name), 0};
   part.file->Open(true);
   parts_.push_back(std::move(part));
@@ -184,6 +226,17 @@ void TVSFSHugeFile::DeleteLastPartFile() {
 }
 
 bool TVSFSHugeFile::SetSize(int64_t size) {
+  switch (staging_) {
+    case Staging::kNone: return SetPartsSize(size);
+    case Staging::kBatch:
+      if (size < 0) return false;
+      StagedResize(size);
+      return true;
+    default: return false;
+  }
+}
+
+bool TVSFSHugeFile::SetPartsSize(int64_t size) {
   if (size < 0 || parts_.empty()) return false;
   int64_t perPart = PerPart();
   size_t needed = static_cast<size_t>(size == 0 ? 1 : (size - 1) / perPart + 1);
@@ -192,7 +245,10 @@ bool TVSFSHugeFile::SetSize(int64_t size) {
     if (!AddPart()) return false;
   Part& last = parts_.back();
   int64_t tail = size - perPart * static_cast<int64_t>(needed - 1);
-  if (!last.file->SetSize(last.base + kPartHeaderSize + tail)) return false;
+  if (!last.file->SetSize(last.base + kPartHeaderSize + tail)) {
+    failure_ = last.file->LastFailure();
+    return false;
+  }
   size_ = size;
   return true;
 }
@@ -220,17 +276,29 @@ int64_t TVSFSHugeFile::Transfer(void* buffer, int64_t count, bool write) {
     part.file->Seek(part.base + kPartHeaderSize + inPart, 0);
     int64_t n = write ? part.file->Write(p + done, piece) : part.file->Read(p + done, piece);
     if (n > 0) done += n;
-    if (n != piece) break;
+    if (n != piece) {
+      if (write) failure_ = part.file->LastFailure();
+      break;
+    }
   }
   position_ += done;
   if (write) size_ = std::max(size_, position_);
   return done;
 }
 
-int64_t TVSFSHugeFile::Read(void* buffer, int64_t count) { return Transfer(buffer, count, false); }
+int64_t TVSFSHugeFile::Read(void* buffer, int64_t count) {
+  if (staging_ == Staging::kNone) return Transfer(buffer, count, false);
+  int64_t n = StagedRead(position_, static_cast<uint8_t*>(buffer), count);
+  position_ += n;
+  return n;
+}
 
 int64_t TVSFSHugeFile::Write(const void* buffer, int64_t count) {
-  return Transfer(const_cast<void*>(buffer), count, true);
+  if (staging_ == Staging::kNone) return Transfer(const_cast<void*>(buffer), count, true);
+  if (staging_ != Staging::kBatch || count <= 0) return 0;
+  Stage(position_, static_cast<const uint8_t*>(buffer), count, position_, position_ + count);
+  position_ += count;
+  return count;
 }
 
 int64_t TVSFSHugeFile::TransferSpans(const platform::File::Span* spans, int count, bool write) {
@@ -253,17 +321,40 @@ int64_t TVSFSHugeFile::TransferSpans(const platform::File::Span* spans, int coun
   Part& part = parts_[index];
   part.file->Seek(part.base + kPartHeaderSize + inPart, 0);
   int64_t n = write ? part.file->WriteSpans(spans, count) : part.file->ReadSpans(spans, count);
+  if (write && n != total) failure_ = part.file->LastFailure();
   if (n > 0) position_ += n;
   if (write) size_ = std::max(size_, position_);
   return std::max<int64_t>(n, 0);
 }
 
 int64_t TVSFSHugeFile::ReadSpans(const platform::File::Span* spans, int count) {
-  return TransferSpans(spans, count, false);
+  if (staging_ == Staging::kNone) return TransferSpans(spans, count, false);
+  int64_t total = 0;
+  for (int i = 0; i < count; ++i) total += int64_t(spans[i].size);
+  std::vector<uint8_t> bytes(static_cast<size_t>(total));
+  const int64_t n = StagedRead(position_, bytes.data(), total);
+  int64_t at = 0;
+  for (int i = 0; i < count && at < n; ++i) {
+    const int64_t piece = std::min<int64_t>(int64_t(spans[i].size), n - at);
+    std::memcpy(spans[i].data, bytes.data() + at, static_cast<size_t>(piece));
+    at += piece;
+  }
+  position_ += n;
+  return n;
 }
 
 int64_t TVSFSHugeFile::WriteSpans(const platform::File::Span* spans, int count) {
-  return TransferSpans(spans, count, true);
+  if (staging_ == Staging::kNone) return TransferSpans(spans, count, true);
+  if (staging_ != Staging::kBatch) return 0;
+  int64_t total = 0;
+  for (int i = 0; i < count; ++i) total += int64_t(spans[i].size);
+  const int64_t coverStart = position_;
+  const int64_t coverEnd = position_ + total;
+  for (int i = 0; i < count; ++i) {
+    Stage(position_, static_cast<const uint8_t*>(spans[i].data), int64_t(spans[i].size), coverStart, coverEnd);
+    position_ += int64_t(spans[i].size);
+  }
+  return total;
 }
 
 void TVSFSHugeFile::ReadBuffer(void* buffer, int64_t count) {
@@ -271,11 +362,24 @@ void TVSFSHugeFile::ReadBuffer(void* buffer, int64_t count) {
 }
 
 void TVSFSHugeFile::WriteBuffer(const void* buffer, int64_t count) {
-  if (count != 0 && Write(buffer, count) != count) throw EngineError("TVSFSHugeFile.WriteBuffer - Stream write error");
+  if (count != 0 && Write(buffer, count) != count) throw EngineWriteError(kWriteError, failure_);
+}
+
+bool TVSFSHugeFile::SyncParts() {
+  for (Part& part : parts_)
+    if (!part.file->Flush()) {
+      failure_ = part.file->LastFailure();
+      return false;
+    }
+  return true;
 }
 
 void TVSFSHugeFile::Flush() {
-  for (Part& part : parts_) part.file->Flush();
+  if (staging_ == Staging::kBatch) {
+    durable_ = true;
+    return;
+  }
+  if (!SyncParts()) throw EngineWriteError(kFlushError, failure_);
 }
 
 void TVSFSHugeFile::CopyTo(TVSFSAbstractFile& target) {
@@ -319,6 +423,10 @@ bool TVSFSHugeFile::RenameContainer(const std::string& oldPath, const std::strin
     if (!platform::File::Rename(part, target)) return false;
     renamed.push_back(target);
   }
+  // A journal that still has bytes to give back goes with its container.
+  if (platform::File::Exists(TVSFSJournal::PathFor(oldPath)) &&
+      !platform::File::Rename(TVSFSJournal::PathFor(oldPath), TVSFSJournal::PathFor(newPath)))
+    return false;
   // Rewrite each header's next-part name.
   for (size_t i = 0; i + 1 < renamed.size(); ++i) {
     platform::File file;
@@ -339,7 +447,295 @@ bool TVSFSHugeFile::RenameContainer(const std::string& oldPath, const std::strin
 bool TVSFSHugeFile::DeleteContainer(const std::string& path) {
   bool ok = true;
   for (const std::string& part : PartPaths(path)) ok = platform::File::Delete(part) && ok;
+  if (platform::File::Exists(TVSFSJournal::PathFor(path))) platform::File::Delete(TVSFSJournal::PathFor(path));
   return ok;
+}
+
+}  // namespace ombrel::engine
+
+namespace ombrel::engine {
+
+// ---------------------------------------------------------------- batches
+
+bool TVSFSHugeFile::WriteAt(int64_t offset, const uint8_t* data, int64_t count) {
+  const int64_t saved = position_;
+  position_ = offset;
+  const int64_t n = Transfer(const_cast<uint8_t*>(data), count, true);
+  position_ = saved;
+  return n == count;
+}
+
+void TVSFSHugeFile::ReadAt(int64_t offset, uint8_t* out, int64_t count) {
+  std::memset(out, 0, static_cast<size_t>(count));
+  const int64_t saved = position_;
+  position_ = offset;
+  Transfer(out, std::min(count, size_ - offset), false);
+  position_ = saved;
+}
+
+TVSFSHugeFile::Block& TVSFSHugeFile::Touch(int64_t number, bool whole) {
+  auto found = blocks_.find(number);
+  if (found != blocks_.end()) return found->second;
+  Block block;
+  block.bytes.assign(static_cast<size_t>(kBlock), 0);
+  const int64_t start = number * kBlock;
+  if (start < size_ && whole) {
+    block.unread = true;
+  } else if (start < size_) {
+    block.original.assign(static_cast<size_t>(kBlock), 0);
+    ReadAt(start, block.original.data(), std::min(kBlock, size_ - start));
+    const int64_t keep = std::clamp<int64_t>(zeroFrom_ - start, 0, kBlock);
+    std::copy(block.original.begin(), block.original.begin() + keep, block.bytes.begin());
+  }
+  return blocks_.emplace(number, std::move(block)).first->second;
+}
+
+void TVSFSHugeFile::JournalChanges(TVSFSJournal& journal, int64_t limit) {
+  auto record = [&](int64_t number, Block& block) {
+    const int64_t start = number * kBlock;
+    journal.AddChanges(start, block.original.data(), block.bytes.data(), static_cast<size_t>(std::min(kBlock, limit - start)));
+    std::vector<uint8_t>().swap(block.original);
+  };
+  std::vector<std::pair<int64_t, Block*>> run;  // unread neighbours, read together
+  auto readRun = [&] {
+    if (run.empty()) return;
+    std::vector<platform::File::Span> spans;
+    for (auto& [number, block] : run)
+      spans.push_back({block->original.data(), static_cast<size_t>(std::min(kBlock, size_ - number * kBlock))});
+    const int64_t saved = position_;
+    position_ = run.front().first * kBlock;
+    TransferSpans(spans.data(), static_cast<int>(spans.size()), false);
+    position_ = saved;
+    for (auto& [number, block] : run) record(number, *block);
+    run.clear();
+  };
+  for (auto& [number, block] : blocks_) {
+    if (number * kBlock >= limit) break;
+    if (!block.unread) {
+      readRun();
+      record(number, block);
+      continue;
+    }
+    if (!run.empty() && (number != run.back().first + 1 || run.size() >= 512)) readRun();
+    block.unread = false;
+    block.original.assign(static_cast<size_t>(kBlock), 0);
+    run.push_back({number, &block});
+  }
+  readRun();
+}
+
+void TVSFSHugeFile::Stage(int64_t offset, const uint8_t* data, int64_t count, int64_t coverStart, int64_t coverEnd) {
+  const int64_t end = offset + count;
+  for (int64_t at = offset; at < end;) {
+    const int64_t inBlock = at % kBlock;
+    const int64_t piece = std::min(kBlock - inBlock, end - at);
+    const int64_t blockStart = at - inBlock;
+    Block& block = Touch(at / kBlock, blockStart >= coverStart && blockStart + kBlock <= coverEnd);
+    std::memcpy(block.bytes.data() + inBlock, data + (at - offset), static_cast<size_t>(piece));
+    at += piece;
+  }
+  stagedSize_ = std::max(stagedSize_, end);
+}
+
+void TVSFSHugeFile::StagedResize(int64_t size) {
+  if (size < stagedSize_) {
+    zeroFrom_ = std::min(zeroFrom_, size);
+    blocks_.erase(blocks_.lower_bound((size + kBlock - 1) / kBlock), blocks_.end());
+    auto cut = blocks_.find(size / kBlock);
+    if (size % kBlock != 0 && cut != blocks_.end())
+      std::fill(cut->second.bytes.begin() + size % kBlock, cut->second.bytes.end(), 0);
+  }
+  stagedSize_ = size;
+}
+
+int64_t TVSFSHugeFile::StagedRead(int64_t offset, uint8_t* out, int64_t count) {
+  if (offset < 0 || count <= 0 || offset >= stagedSize_) return 0;
+  count = std::min(count, stagedSize_ - offset);
+  const int64_t fromDisk = std::min(size_, zeroFrom_) - offset;
+  if (fromDisk > 0) {
+    ReadAt(offset, out, std::min(count, fromDisk));
+    if (fromDisk < count) std::memset(out + fromDisk, 0, static_cast<size_t>(count - fromDisk));
+  } else {
+    std::memset(out, 0, static_cast<size_t>(count));
+  }
+  for (auto it = blocks_.lower_bound(offset / kBlock); it != blocks_.end() && it->first * kBlock < offset + count;
+       ++it) {
+    const int64_t start = it->first * kBlock;
+    const int64_t from = std::max(start, offset);
+    const int64_t to = std::min(start + kBlock, offset + count);
+    std::memcpy(out + (from - offset), it->second.bytes.data() + (from - start), static_cast<size_t>(to - from));
+  }
+  return count;
+}
+
+void TVSFSHugeFile::BeginBatch() {
+  if (depth_ == 0) {
+    if (staging_ == Staging::kRestore) {
+      if (!Restore(pending_)) FailBatch(kWriteError);
+      DropStaging();
+      ClearJournal();
+    }
+    staging_ = Staging::kBatch;
+    blocks_.clear();
+    stagedSize_ = size_;
+    zeroFrom_ = size_;
+    durable_ = false;
+  }
+  ++depth_;
+}
+
+void TVSFSHugeFile::CommitBatch() {
+  if (depth_ == 0 || --depth_ > 0) return;
+  Commit();
+}
+
+void TVSFSHugeFile::AbortBatch() {
+  if (depth_ == 0 || --depth_ > 0) return;
+  DropStaging();
+}
+
+void TVSFSHugeFile::DropStaging() {
+  staging_ = Staging::kNone;
+  blocks_.clear();
+  pending_ = TVSFSJournal{};
+  stagedSize_ = 0;
+  zeroFrom_ = 0;
+}
+
+void TVSFSHugeFile::FailBatch(const std::string& message) { throw EngineWriteError(message, failure_); }
+
+void TVSFSHugeFile::Commit() {
+  const int64_t finalSize = stagedSize_;
+  // Disk bytes that a cut dropped and the batch then grew over again become
+  // zeros: they are written like any staged block.
+  for (int64_t n = zeroFrom_ / kBlock; n * kBlock < std::min(finalSize, size_); ++n) Touch(n);
+  TVSFSJournal journal;
+  journal.oldSize = size_;
+  JournalChanges(journal, std::min(size_, finalSize));
+  if (!journal.ranges.empty() && !WriteJournal(journal)) {
+    DropStaging();
+    FailBatch(kWriteError);
+  }
+  bool ok = true;
+  const char* message = kWriteError;
+  try {
+    if (finalSize > size_) ok = SetPartsSize(finalSize);
+    // Blocks in order, runs of neighbours in one write; the container
+    // header's block goes last, so that the disk keeps the old header until
+    // every page it counts is there.
+    std::vector<platform::File::Span> spans;
+    int64_t runFirst = -1, runNext = -1;
+    auto writeRun = [&] {
+      if (!ok || spans.empty()) return;
+      const int64_t saved = position_;
+      position_ = runFirst * kBlock;
+      int64_t want = 0;
+      for (const auto& span : spans) want += int64_t(span.size);
+      ok = TransferSpans(spans.data(), static_cast<int>(spans.size()), true) == want;
+      position_ = saved;
+      spans.clear();
+    };
+    for (auto& [number, block] : blocks_) {
+      if (number == 0) continue;
+      const int64_t length = std::min(kBlock, finalSize - number * kBlock);
+      if (length <= 0) break;
+      if (number != runNext || spans.size() >= 512) {
+        writeRun();
+        runFirst = number;
+      }
+      spans.push_back({block.bytes.data(), static_cast<size_t>(length)});
+      runNext = number + 1;
+    }
+    writeRun();
+    auto header = blocks_.find(0);
+    if (ok && header != blocks_.end() && finalSize > 0)
+      ok = WriteAt(0, header->second.bytes.data(), std::min(kBlock, finalSize));
+    if (ok && durable_ && !SyncParts()) {
+      ok = false;
+      message = kFlushError;
+    }
+  } catch (const EngineError&) {
+    ok = false;  // a part file that could not be made
+  }
+  DropStaging();
+  if (!ok) {
+    bool restored = false;
+    try {
+      restored = Restore(journal);
+    } catch (const EngineError&) {
+    }
+    if (restored) ClearJournal();
+    else EnterRestore(std::move(journal));
+    FailBatch(message);
+  }
+  if (!journal.ranges.empty()) ClearJournal();
+  if (finalSize < size_) SetPartsSize(finalSize);  // a longer stream than needed does no harm
+}
+
+// The journal file stays open, and keeps its blocks, from the first commit
+// to the close: a later batch that needs no more journal than an earlier one
+// finds its space taken already, even on a full disk.
+bool TVSFSHugeFile::WriteJournal(const TVSFSJournal& journal) {
+  using platform::File;
+  if (!journal_.IsOpen() && !journal_.Open(TVSFSJournal::PathFor(path_), File::Access::ReadWrite,
+                                           File::Share::DenyWrite, File::Disposition::CreateAlways)) {
+    failure_ = WriteFailure::kUnknown;
+    return false;
+  }
+  std::vector<uint8_t> scratch;
+  const std::vector<File::Span> spans = journal.Spans(scratch);
+  int64_t length = 0;
+  for (const auto& span : spans) length += int64_t(span.size);
+  if (journal_.WriteSpansAt(spans.data(), static_cast<int>(spans.size()), 0) != length ||
+      (durable_ && !journal_.Sync())) {
+    failure_ = WriteFailureOf(journal_.LastError());
+    return false;
+  }
+  return true;
+}
+
+void TVSFSHugeFile::ClearJournal() {
+  static const uint8_t kZeros[8] = {};
+  if (journal_.IsOpen()) {
+    if (journal_.WriteAt(kZeros, 8, 0) == 8) return;
+    journal_.Close();
+  }
+  const std::string path = TVSFSJournal::PathFor(path_);
+  if (platform::File::Exists(path)) platform::File::Delete(path);
+}
+
+bool TVSFSHugeFile::Restore(const TVSFSJournal& journal) {
+  bool ok = true;
+  for (const TVSFSJournal::Range& range : journal.ranges)
+    ok = WriteAt(range.offset, range.bytes.data(), int64_t(range.bytes.size())) && ok;
+  if (size_ != journal.oldSize) ok = SetPartsSize(journal.oldSize) && ok;
+  return ok && SyncParts();
+}
+
+void TVSFSHugeFile::EnterRestore(TVSFSJournal journal) {
+  DropStaging();
+  staging_ = Staging::kRestore;
+  stagedSize_ = journal.oldSize;
+  zeroFrom_ = journal.oldSize;
+  // Reads see the disk with the journal's bytes over it: outside them the
+  // batch changed nothing, so whatever part of it reached the disk, the
+  // stream reads as before it.
+  for (const TVSFSJournal::Range& range : journal.ranges) {
+    const int64_t end = range.offset + int64_t(range.bytes.size());
+    for (int64_t number = range.offset / kBlock; number * kBlock < end; ++number) {
+      const int64_t start = number * kBlock;
+      Block& block = blocks_[number];
+      if (block.bytes.empty()) {
+        block.bytes.assign(static_cast<size_t>(kBlock), 0);
+        if (start < size_) ReadAt(start, block.bytes.data(), std::min(kBlock, size_ - start));
+      }
+      const int64_t from = std::max(start, range.offset);
+      const int64_t to = std::min(start + kBlock, end);
+      std::memcpy(block.bytes.data() + (from - start), range.bytes.data() + (from - range.offset),
+                  static_cast<size_t>(to - from));
+    }
+  }
+  pending_ = std::move(journal);
 }
 
 }  // namespace ombrel::engine

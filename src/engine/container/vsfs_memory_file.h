@@ -15,7 +15,7 @@ class TVSFSMemoryFile : public TVSFSAbstractFile {
 
   void Open(bool create) override;
   void Close() override {}
-  void Flush() override {}
+  bool Flush() override { return true; }
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void* buffer, int64_t count) override;
   bool SetSize(int64_t size) override;

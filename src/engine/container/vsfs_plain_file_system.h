@@ -25,6 +25,10 @@ class TVSFSPlainFileSystem : public TAbstractPlainFileSystem {
   bool RenameFile(const std::string& oldName, const std::string& newName) override;
   bool FileExists(const std::string& name) override;
   void GetFileNames(const std::string& extension, std::vector<std::string>& names) override;
+  bool Batches() const override { return container_->Batches(); }
+  void BeginBatch() override { container_->BeginBatch(); }
+  void CommitBatch() override { container_->CommitBatch(); }
+  void AbortBatch() override { container_->AbortBatch(); }
 
   TVSingleFileSystem& Container() { return *container_; }
   bool ReadOnly() const { return container_->ReadOnly(); }

@@ -28,4 +28,11 @@ using Iv = std::array<uint8_t, 16>;
 bool Encrypt(const std::string& key, const Iv& iv, uint8_t* data, size_t length);
 bool Decrypt(const std::string& key, const Iv& iv, uint8_t* data, size_t length);
 
+// The steps the calls above are made of: the AES-256 key of a key string
+// (its SHA-256 digest), and AES-256 in CFB-128 mode under a raw key.
+using AesKey = std::array<uint8_t, 32>;
+AesKey AesKeyOf(const std::string& key);
+bool Encrypt(const AesKey& key, const Iv& iv, uint8_t* data, size_t length);
+bool Decrypt(const AesKey& key, const Iv& iv, uint8_t* data, size_t length);
+
 }  // namespace ombrel::engine::crypto

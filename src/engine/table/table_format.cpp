@@ -245,4 +245,25 @@ void TTableFileFormat::DecodeHeaders(TAbstractFile& file, const std::string& tab
   }
 }
 
+int32_t TTableFileFormat::WholeRecords(int64_t fileSize, const TRecordLayout& layout, int32_t counted) {
+  if (layout.recordSize <= 0) return counted;
+  const int64_t whole = std::max<int64_t>(fileSize - layout.dataStart, 0) / layout.recordSize;
+  return static_cast<int32_t>(std::clamp<int64_t>(whole, 0, std::max(counted, 0)));
+}
+
+TTableFileFormat::MendResult TTableFileFormat::MendRecordCount(TAbstractFile& file, const std::string& tableName) {
+  TTableHeader header;
+  std::vector<TFieldHeader> fields;
+  DecodeHeaders(file, tableName, header, fields);
+  MendResult result{header.recordCount, WholeRecords(file.GetSize(), TRecordLayout::Compute(header, fields),
+                                                     header.recordCount)};
+  if (result.kept == result.counted) return result;
+  header.recordCount = result.kept;
+  header.changeCounter = static_cast<int32_t>(static_cast<uint32_t>(header.changeCounter) + 1u);
+  std::vector<char> bytes = EncodeHeaders(header, fields);
+  file.SetPosition(0);
+  file.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  return result;
+}
+
 }  // namespace ombrel::engine

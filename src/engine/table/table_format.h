@@ -104,6 +104,23 @@ class TTableFileFormat {
   static double DetectVersion(TAbstractFile& file);
   // Whether DetectVersion found a version in the file rather than assuming one.
   static bool VersionStored(TAbstractFile& file);
+
+  // The records a ".dat" of fileSize bytes holds whole, at most counted (the
+  // header's record count).
+  static int32_t WholeRecords(int64_t fileSize, const TRecordLayout& layout, int32_t counted);
+
+  // What a crash or a full disk can leave: a header that counts more records
+  // than the file holds whole. Lowers the header's record count of a closed
+  // table's ".dat" to its whole records and moves the change counter (so
+  // that its index lists are rebuilt from the records); writes nothing when
+  // none is missing. Returns the count the header had and the count kept.
+  // Raises like DecodeHeaders, and EngineWriteError when the header cannot
+  // be written.
+  struct MendResult {
+    int32_t counted = 0;
+    int32_t kept = 0;
+  };
+  static MendResult MendRecordCount(TAbstractFile& file, const std::string& tableName);
 };
 
 }  // namespace ombrel::engine

@@ -231,20 +231,80 @@ void TVelaDataManager::TrimDataFile() {
   if (!readOnly_ && !repairMode_ && dat_->GetSize() > exact) dat_->SetSize(exact);
 }
 
+bool TVelaDataManager::CountWholeRecords() {
+  const int32_t whole = TTableFileFormat::WholeRecords(dat_->GetSize(), layout_, header_.recordCount);
+  if (whole == header_.recordCount) return false;
+  header_.recordCount = whole;
+  CountChange();
+  return true;
+}
+
+void TVelaDataManager::WriteAtomically(const std::function<void()>& body) {
+  TAbstractPlainFileSystem* store = Store();
+  const bool outermost = batchDepth_ == 0;
+  try {
+    store->BeginBatch();
+    ++batchDepth_;
+    try {
+      body();
+    } catch (...) {
+      --batchDepth_;
+      store->AbortBatch();
+      throw;
+    }
+    --batchDepth_;
+    store->CommitBatch();
+  } catch (...) {
+    if (outermost && open_) ReloadFromFiles();
+    throw;
+  }
+}
+
+void TVelaDataManager::ReloadFromFiles() {
+  ++reloads_;
+  try {
+    log_->Clear();
+    ReadTableHeader();
+    CountWholeRecords();
+    headersDirty_ = false;
+    if (hasBlobs_) {
+      try {
+        LoadBlobHeaders();
+      } catch (const std::exception&) {
+        if (!repairMode_) throw;
+        blobs_.Reset(blobBlockSize_, BlobFieldCount());
+      }
+    }
+    blobsDirty_ = false;
+    CreateCache();
+    for (IndexState& index : indexes_) index.valid = false;
+  } catch (const std::exception&) {
+    // Files that cannot be read back cannot be written to with confidence.
+    readOnly_ = forcedReadOnly_ = true;
+  }
+}
+
+void TVelaDataManager::DiscardPendingChanges() {
+  std::lock_guard lock(mutex_);
+  if (open_ && !readOnly_ && (HasPendingWrites() || blobsDirty_ || headersDirty_ ||
+                              DiskChangeCounter() != header_.changeCounter))
+    ReloadFromFiles();
+}
+
 // ---------------------------------------------------------------- open
 
 int TVelaDataManager::OpenTable() {
   std::lock_guard lock(mutex_);
   if (open_) return 0;
   ResetState();
+  bool mended = false;
   try {
     TAbstractPlainFileSystem* store = Store();
     if (store->Kind() != StoreKind::Memory && !store->FileExists(tableName_ + ".dat")) return -1;
     OpenFiles(false);
-    int64_t exact = layout_.dataStart + static_cast<int64_t>(header_.recordCount) * layout_.recordSize;
-    if (dat_->GetSize() < exact)
-      throw EngineError("Error in TVelaDataManager.OpenTable - file \"" + tableName_ +
-                        ".dat\" is shorter than its records.");
+    // A crash or a full disk can leave fewer records than the header
+    // counts: the whole ones open, and the header is mended below.
+    mended = CountWholeRecords();
     TrimDataFile();
   } catch (const std::exception&) {
     CloseFiles();
@@ -281,6 +341,13 @@ int TVelaDataManager::OpenTable() {
     throw;
   }
   open_ = true;
+  if (mended && !readOnly_) {
+    try {
+      FlushBuffers();
+    } catch (const std::exception&) {
+      // The table opens all the same; the header is mended at a later flush.
+    }
+  }
   return 0;
 }
 
@@ -332,21 +399,28 @@ void TVelaDataManager::ConvertToCurrentTable() {
     std::copy(from + old.crcOffset, from + old.crcOffset + 13, to + layout_.crcOffset);
   }
   CountChange();
-  WriteTableHeaders();
-  dat_->WriteBuffer(converted.data(), static_cast<int64_t>(converted.size()));
-  dat_->SetSize(layout_.dataStart + static_cast<int64_t>(converted.size()));
-  log_->Clear();
-  CreateCache();
-  if (oldVersion < 2.1)
-    for (size_t f = 0; f < fields_.size(); ++f) {
-      const TFieldHeader& field = fields_[f];
-      if ((field.type == ftString || field.type == ftWideString) && !IndexExists("@@" + field.name))
-        InternalAddIndex("@@" + field.name, {field.name}, false, true, ixCaseInsensitive, {true}, {false});
-    }
-  for (IndexState& index : indexes_) MakeComparator(index);
-  RebuildAllIndexes();
-  FlushBuffers();
-  SaveIndexFile();
+  WriteAtomically([&] {
+    WriteTableHeaders();
+    dat_->WriteBuffer(converted.data(), static_cast<int64_t>(converted.size()));
+    dat_->SetSize(layout_.dataStart + static_cast<int64_t>(converted.size()));
+    log_->Clear();
+    CreateCache();
+    if (oldVersion < 2.1)
+      for (size_t f = 0; f < fields_.size(); ++f) {
+        const TFieldHeader& field = fields_[f];
+        if ((field.type == ftString || field.type == ftWideString) && !IndexExists("@@" + field.name))
+          InternalAddIndex("@@" + field.name, {field.name}, false, true, ixCaseInsensitive, {true}, {false});
+      }
+    for (IndexState& index : indexes_) MakeComparator(index);
+    RebuildAllIndexes();
+    FlushBuffers();
+    SaveIndexFile();
+  });
+}
+
+void TVelaDataManager::HoldAutoFlush(bool hold) {
+  std::lock_guard lock(mutex_);
+  flushHolds_ = std::max(0, flushHolds_ + (hold ? 1 : -1));
 }
 
 void TVelaDataManager::FixBlobRows() {
@@ -367,16 +441,22 @@ void TVelaDataManager::SetAutoFlush(bool on) {
 }
 
 void TVelaDataManager::AutoFlushCheck() {
-  if (!autoFlush_ || readOnly_ || !log_ || !log_->NeedsFlush(System::TickCount())) return;
+  if (!autoFlush_ || flushHolds_ > 0 || readOnly_ || !log_ || !log_->NeedsFlush(System::TickCount())) return;
   WriteLogAndHeaders();
 }
 
+// Records and BLOB blocks go first, then the sizes and maps that count them,
+// the table header last: without a store batch (plain files), a failure
+// half-way leaves a header that counts only what was written before it.
 void TVelaDataManager::WriteLogAndHeaders() {
-  log_->Write(*dat_, layout_.dataStart, layout_.recordSize, header_.recordCount, bdf_, blobs_.BlockSize(),
-              DiskImage());
-  WriteTableHeaders();
-  dat_->SetSize(layout_.dataStart + static_cast<int64_t>(header_.recordCount) * layout_.recordSize);
-  SaveBlobHeaders(false);
+  WriteAtomically([&] {
+    log_->Write(*dat_, layout_.dataStart, layout_.recordSize, header_.recordCount, bdf_, blobs_.BlockSize(),
+                DiskImage());
+    dat_->SetSize(layout_.dataStart + static_cast<int64_t>(header_.recordCount) * layout_.recordSize);
+    SaveBlobHeaders(false);
+    WriteTableHeaders();
+    headersDirty_ = false;
+  });
 }
 
 TqvBufferLogArray::DiskImage TVelaDataManager::DiskImage() {
@@ -392,15 +472,13 @@ void TVelaDataManager::FlushBuffers() {
   // The change counter on disk tells whether anything is pending; BLOB data
   // changes without a record change are pending too.
   if (DiskChangeCounter() == header_.changeCounter && log_->Empty() && !blobsDirty_ && !headersDirty_) return;
-  WriteTableHeaders();
-  headersDirty_ = false;
-  log_->Write(*dat_, layout_.dataStart, layout_.recordSize, header_.recordCount, bdf_, blobs_.BlockSize(),
-              DiskImage());
-  dat_->SetSize(layout_.dataStart + static_cast<int64_t>(header_.recordCount) * layout_.recordSize);
-  dat_->Flush();
-  SaveBlobHeaders(false);
-  if (bdf_ != nullptr) bdf_->Flush();
-  if (bif_ != nullptr) bif_->Flush();
+  WriteAtomically([&] {
+    WriteLogAndHeaders();
+    // Inside the batch, the store sends it to the disk when it commits.
+    dat_->Flush();
+    if (bdf_ != nullptr) bdf_->Flush();
+    if (bif_ != nullptr) bif_->Flush();
+  });
 }
 
 // ---------------------------------------------------------------- close
@@ -411,9 +489,11 @@ void TVelaDataManager::CloseTable() {
     try {
       if (hasBlobs_ && !repairMode_ && blobs_.RowCount() != header_.recordCount)
         throw EngineError("TVelaDataManager.CloseTable - tableHeader.RecordCount <> blobFileHeader.RecordCount");
-      FlushBuffers();
-      if (idxChangeCounter_ != static_cast<uint32_t>(header_.changeCounter)) SaveIndexFile();
-      TrimDataFile();
+      WriteAtomically([&] {
+        FlushBuffers();
+        if (idxChangeCounter_ != static_cast<uint32_t>(header_.changeCounter)) SaveIndexFile();
+        TrimDataFile();
+      });
     } catch (const std::exception&) {
       TTableHooks::ReportCloseError(
           "TVelaDataManager.CloseTable - Cannot flush changes. Probably the table is opened by other application.");
@@ -486,35 +566,18 @@ void TVelaDataManager::CreateTable(const TTableCreateParams& params, const TData
   }
   header_.fieldCount = static_cast<int32_t>(fields_.size());
   ComputeLayout();
+  bool made = false;  // the files were created: a failure must not leave them half-made
   try {
-    OpenFiles(true);
+    WriteAtomically([&] {
+      OpenFiles(true);
+      made = true;
+      MakeNewTableFiles(params);
+    });
   } catch (...) {
     CloseFiles();
-    ResetState();
-    store_ = nullptr;
-    throw;
-  }
-  try {
-    WriteTableHeaders();
-    dat_->SetSize(layout_.dataStart);
-    if (!hasBlobs_) {
-      for (const char* ext : {".bif", ".bdf"})
-        if (store_->FileExists(tableName_ + ext)) store_->DeleteFile(tableName_ + ext);
-    } else {
-      blobs_.Reset(blobBlockSize_, BlobFieldCount());
-      bdf_->SetSize(0);
-      SaveBlobHeaders(true);
-    }
-    log_ = std::make_unique<TqvBufferLogArray>(System::FreePhysicalMemory());
-    CreateCache();
-    AddAutomaticIndexes(params.autoIndexes);
-    for (const TIndexDef& def : params.indexes)
-      if (def.name[0] != '@') AddIndex(def.name, def.fields, true, def.caseInsFields, def.descFields, def.options);
-    SaveIndexFile();
-  } catch (...) {
-    // A table that could not be made whole is not left behind.
-    CloseFiles();
-    for (const char* ext : kExtensions) store_->DeleteFile(tableName_ + ext);
+    // A store that batches has undone the whole creation itself.
+    if (made && !store_->Batches())
+      for (const char* ext : kExtensions) store_->DeleteFile(tableName_ + ext);
     ResetState();
     store_ = nullptr;
     throw;
@@ -522,6 +585,25 @@ void TVelaDataManager::CreateTable(const TTableCreateParams& params, const TData
   CloseFiles();
   ResetState();
   store_ = nullptr;
+}
+
+void TVelaDataManager::MakeNewTableFiles(const TTableCreateParams& params) {
+  WriteTableHeaders();
+  dat_->SetSize(layout_.dataStart);
+  if (!hasBlobs_) {
+    for (const char* ext : {".bif", ".bdf"})
+      if (store_->FileExists(tableName_ + ext)) store_->DeleteFile(tableName_ + ext);
+  } else {
+    blobs_.Reset(blobBlockSize_, BlobFieldCount());
+    bdf_->SetSize(0);
+    SaveBlobHeaders(true);
+  }
+  log_ = std::make_unique<TqvBufferLogArray>(System::FreePhysicalMemory());
+  CreateCache();
+  AddAutomaticIndexes(params.autoIndexes);
+  for (const TIndexDef& def : params.indexes)
+    if (def.name[0] != '@') AddIndex(def.name, def.fields, true, def.caseInsFields, def.descFields, def.options);
+  SaveIndexFile();
 }
 
 // ---------------------------------------------------------------- files as a whole

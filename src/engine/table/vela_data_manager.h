@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +31,15 @@ namespace ombrel::engine {
 // Record numbers are physical (0 .. RecordCount() - 1); deleting a record
 // moves the last one into its slot. Every operation takes the object's
 // re-entrant lock. Failures raise EngineError with the engine's texts.
+//
+// Every flush is one batch of the store (TAbstractPlainFileSystem): the
+// files show all of it or, when a write fails, none of it. A failed flush
+// leaves the table as the files hold it, that is as the last successful
+// flush left it: the changes made since are dropped, the error (an
+// EngineWriteError when the disk refused) goes on to the caller, and the
+// table takes changes again once the disk does. Opening a table whose ".dat"
+// holds fewer records than its header counts (what a crash or a full disk
+// left) opens the whole records and mends the header.
 class TVelaDataManager {
  public:
   TVelaDataManager(std::string tableName, TTableStoreSource* databaseManager);
@@ -65,6 +75,12 @@ class TVelaDataManager {
   // indexes).
   void SaveIndexFileIfStale();
   void SetAutoFlush(bool on);
+  // Holds the auto-flush check while a group of changes is made that must
+  // reach the files together (nests); the caller then flushes, or drops the
+  // group with DiscardPendingChanges.
+  void HoldAutoFlush(bool hold);
+  // Drops every change not yet flushed: the table reads as its files.
+  void DiscardPendingChanges();
   bool GetEncrypted();
   void SetRepairMode(bool on) { repairMode_ = on; }
   // Sets the highest AutoInc value (the next new record gets value + 1); the
@@ -128,6 +144,12 @@ class TVelaDataManager {
   int CompareRecords(int i, const char* a, const char* b, int partialChars = -1) const;
 
   // --- State ---
+  // Changes whenever the records may have changed: with every change, and
+  // when a failed flush or a discard brought the table back to its files
+  // (the change counter alone may then come back to an earlier value).
+  int64_t ChangeStamp() const {
+    return static_cast<int64_t>(static_cast<uint64_t>(reloads_) << 32 | static_cast<uint32_t>(header_.changeCounter));
+  }
   bool IsOpen() const { return open_; }
   bool IsReadOnly() const { return readOnly_; }
   const std::string& TableName() const { return tableName_; }
@@ -169,9 +191,23 @@ class TVelaDataManager {
   void FixBlobRows();
   void AutoFlushCheck();
   void WriteLogAndHeaders();
+  // Writes through one batch of the store. When anything fails, the batch is
+  // dropped and (outermost call, open table) the table reloaded from its
+  // files before the error goes on.
+  void WriteAtomically(const std::function<void()>& body);
+  // The table as its files hold it: the log dropped, the header, the BLOB
+  // headers and the records read again, every index to be rebuilt.
+  void ReloadFromFiles();
+  // Lowers the record count to the records the ".dat" holds whole; true
+  // when it did (the change counter then moves, so that the index lists
+  // are rebuilt).
+  bool CountWholeRecords();
   // Where the log finds the records it does not hold when it writes spans.
   TqvBufferLogArray::DiskImage DiskImage();
   void ValidateCreateNames(const TTableCreateParams& params) const;
+  // The headers, BLOB files and indexes of a table being created (its files
+  // open).
+  void MakeNewTableFiles(const TTableCreateParams& params);
   // Increments the change counter; it wraps (only equality matters).
   void CountChange() {
     header_.changeCounter = static_cast<int32_t>(static_cast<uint32_t>(header_.changeCounter) + 1u);
@@ -226,6 +262,9 @@ class TVelaDataManager {
   bool forcedReadOnly_ = false;
   bool hasBlobs_ = false;
   bool autoFlush_ = true;
+  int flushHolds_ = 0;                // HoldAutoFlush nesting
+  int batchDepth_ = 0;                // WriteAtomically nesting
+  uint32_t reloads_ = 0;              // reloads from the files, for ChangeStamp
   bool headersDirty_ = false;        // table header changed without a record change
   bool blobsDirty_ = false;           // BLOB headers changed since the last save
   uint64_t burstTick_ = 0;            // tick of the last change

@@ -1,6 +1,7 @@
 // BLOB values of a table: rows, values, the ".bif" file and compression.
 #include <algorithm>
 
+#include "engine/compress/ppmd_codec.h"
 #include "engine/container/abstract_file.h"
 #include "engine/container/engine_error.h"
 #include "engine/table/vela_data_manager.h"
@@ -11,6 +12,8 @@ namespace ombrel::engine {
 using platform::System;
 
 namespace {
+
+const TPpmdParams& PpmdParamsOf(int level) { return level == clMax ? kPpmdMaxParams : kPpmdDefaultParams; }
 
 std::vector<char> ReadWhole(TAbstractFile& file) {
   std::vector<char> bytes(static_cast<size_t>(file.GetSize()));
@@ -86,31 +89,43 @@ void TVelaDataManager::DeleteBLOBValue(int fieldNo, int32_t r) {
 }
 
 std::vector<char> TVelaDataManager::Compress(const std::vector<char>& data) {
-  switch (header_.compression) {
-    case clNone: return data;
-    case clFastest: return ZlibCompress(data.data(), data.size(), 1);
-    default:
-      throw EngineError("Error in TVelaDataManager.qvWriteBLOBValue - qvCompress compressing error! mode = " +
-                        std::to_string(header_.compression) + ", tSize = " + std::to_string(data.size()) +
-                        ", hSize = 0 (PPMd compression is not available in this version)");
+  const int level = header_.compression;
+  try {
+    switch (level) {
+      case clNone: return data;
+      case clFastest: return ZlibCompress(data.data(), data.size(), 1);
+      case clDefault:
+      case clMax: return PpmdCompress(data.data(), data.size(), PpmdParamsOf(level));
+      default: break;
+    }
+  } catch (const std::exception&) {
   }
+  throw EngineError("Error in TVelaDataManager.qvWriteBLOBValue - qvCompress compressing error! mode = " +
+                    std::to_string(level) + ", tSize = " + std::to_string(data.size()) + ", hSize = 0");
 }
 
 std::vector<char> TVelaDataManager::Decompress(const std::vector<char>& data, int32_t originalSize) {
-  std::string failure = "Error in TVelaDataManager.qvReadBLOBValue - decompressing error, mode=" +
-                        std::to_string(header_.compression) + ".";
-  switch (header_.compression) {
+  const int level = header_.compression;
+  const auto expected = static_cast<size_t>(originalSize);
+  std::vector<char> out;
+  bool ok = false;
+  switch (originalSize < 0 ? -1 : level) {
     case clNone:
-      if (data.size() != static_cast<size_t>(originalSize)) throw EngineError(failure);
-      return data;
-    case clFastest: {
-      std::vector<char> out;
-      if (static_cast<size_t>(originalSize) > data.size() * 1040 + 1024) throw EngineError(failure);
-      if (!ZlibDecompress(data.data(), data.size(), static_cast<size_t>(originalSize), out)) throw EngineError(failure);
-      return out;
-    }
-    default: throw EngineError(failure + " PPMd compression is not available in this version.");
+      ok = data.size() == expected;
+      out = data;
+      break;
+    case clFastest:
+      ok = expected <= data.size() * 1040 + 1024 && ZlibDecompress(data.data(), data.size(), expected, out);
+      break;
+    case clDefault:
+    case clMax: ok = PpmdDecompress(data.data(), data.size(), expected, PpmdParamsOf(level), out); break;
+    default: break;
   }
+  if (!ok) {
+    throw EngineError("Error in TVelaDataManager.qvReadBLOBValue - decompressing error, mode=" + std::to_string(level) +
+                      ".");
+  }
+  return out;
 }
 
 void TVelaDataManager::WriteBLOBValue(const std::vector<char>* stream, int fieldNo, int32_t r) {

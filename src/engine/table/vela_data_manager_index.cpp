@@ -280,9 +280,11 @@ bool TVelaDataManager::InKeyOrder(const IndexState& index, const std::vector<int
 }
 
 void TVelaDataManager::LoadIndexes() {
-  std::vector<char> image(static_cast<size_t>(idx_->GetSize()));
+  std::vector<char> image(static_cast<size_t>(std::max<int64_t>(idx_->GetSize(), 0)));
   idx_->SetPosition(0);
-  idx_->ReadBuffer(image.data(), static_cast<int64_t>(image.size()));
+  // An index file that cannot be read is one that says nothing: the
+  // indexes are made again from the records.
+  if (idx_->Read(image.data(), static_cast<int64_t>(image.size())) != static_cast<int64_t>(image.size())) image.clear();
   TIndexFileContent content = TIndexFile::Decode(image, header_.version, fields_, header_.recordCount, true,
                                                  static_cast<uint32_t>(header_.changeCounter));
   idxChangeCounter_ = content.changeCounter;
@@ -311,7 +313,12 @@ void TVelaDataManager::LoadIndexes() {
   auto automatic = std::count_if(content.headers.begin(), content.headers.end(),
                                  [](const IndexHeaderType& h) { return h.Automatic(); });
   AddAutomaticIndexes(automatic > 1);
-  if (!readOnly_) SaveIndexFile();
+  if (readOnly_) return;
+  try {
+    SaveIndexFile();
+  } catch (const std::exception&) {
+    // The table opens all the same; the index file is written at the close.
+  }
 }
 
 void TVelaDataManager::SaveIndexFileIfStale() {
@@ -340,9 +347,11 @@ void TVelaDataManager::SaveIndexFile() {
   for (const auto& list : lists) listRefs.push_back(&list);
   auto counter = static_cast<uint32_t>(header_.changeCounter);
   std::vector<char> image = TIndexFile::Encode(counter, header_.version, headers, listRefs, header_.recordCount);
-  idx_->SetPosition(0);
-  idx_->WriteBuffer(image.data(), static_cast<int64_t>(image.size()));
-  idx_->SetSize(static_cast<int64_t>(image.size()));
+  WriteAtomically([&] {
+    idx_->SetPosition(0);
+    idx_->WriteBuffer(image.data(), static_cast<int64_t>(image.size()));
+    idx_->SetSize(static_cast<int64_t>(image.size()));
+  });
   idxChangeCounter_ = counter;
 }
 

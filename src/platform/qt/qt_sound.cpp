@@ -35,4 +35,12 @@ bool QtSound::loading() const {
   return m_effect && m_effect->status() == QSoundEffect::Loading;
 }
 
+bool QtSound::failed() const {
+  return m_effect && m_effect->status() == QSoundEffect::Error;
+}
+
+bool QtSound::playing() const {
+  return m_effect && m_effect->isPlaying();
+}
+
 }  // namespace ombrel::platform

@@ -20,8 +20,12 @@ class QtSound : public Sound {
 
   void Play(const std::string& path) override;
   void Stop() override;
-  // Whether the last file played is still being loaded.
+  // What the backend reports of the last file played: still being loaded,
+  // refused (missing or not a WAV), playing (also without an audio output,
+  // until it ends or is stopped).
   bool loading() const;
+  bool failed() const;
+  bool playing() const;
 
  private:
   QPointer<QSoundEffect> m_effect;  // owned by the application object, which may end first

@@ -8,6 +8,7 @@
 #include "engine/access/vela_database.h"
 #include "engine/access/vela_table.h"
 #include "engine/table/index_header.h"
+#include "engine/table/vtbl_exception.h"
 #include "support/temp_dir.h"
 
 namespace ombrel::engine::test {
@@ -20,6 +21,19 @@ inline std::string MessageOf(const std::function<void()>& action) {
     return error.what();
   }
   return "no error";
+}
+
+// The code of the VTblException action raises; 0 when it raises nothing, -1
+// when it raises another kind of error.
+inline int ErrorCodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const VTblException& error) {
+    return error.ErrorCode();
+  } catch (const std::exception&) {
+    return -1;
+  }
+  return 0;
 }
 
 // Creates table name in database "CLD" with a field of each comparable

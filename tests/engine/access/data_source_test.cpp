@@ -94,14 +94,20 @@ TEST_F(DataSourceTest, DatasetSourceAndClientsGoInAnyOrder) {
 
   TMemoryDataSet other;
   other.DefineField("num", ftInteger);
+  RecordingClient leaving, staying;
   {
     TDataSource scoped(&other);
-    RecordingClient leaving;
     scoped.AddClient(&leaving);
+    scoped.AddClient(&staying);
     scoped.RemoveClient(&leaving);
+    other.Open();
+    EXPECT_EQ(leaving.Take(), std::vector<std::string>{}) << "a removed client hears nothing";
+    EXPECT_EQ(staying.Take(), (std::vector<std::string>{"active"}));
   }
-  other.Open();  // no source left to tell
-  other.Close();
+  EXPECT_EQ(staying.Take(), (std::vector<std::string>{"gone"}));
+  other.Close();  // no source left to tell
+  EXPECT_EQ(leaving.Take(), std::vector<std::string>{});
+  EXPECT_EQ(staying.Take(), std::vector<std::string>{});
 }
 
 }  // namespace

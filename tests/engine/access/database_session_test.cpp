@@ -72,14 +72,9 @@ TEST(DatabaseTest, HandleSharedBorrowsTheConnectedNamesakesManager) {
 TEST(DatabaseTest, SetterRulesOnConnectedDatabase) {
   AgendaFiles files;
   TVelaDatabase& database = files.database;
-  try {
-    database.SetDatabaseName("OTHER");
-    FAIL() << "renaming a connected database must fail";
-  } catch (const VTblException& error) {
-    EXPECT_EQ(error.ErrorCode(), 1080);
-  }
+  EXPECT_EQ(ErrorCodeOf([&] { database.SetDatabaseName("OTHER"); }), 1080);
   EXPECT_EQ(database.DatabaseName(), "CLD");
-  EXPECT_THROW(database.SetInMemory(true), VTblException);
+  EXPECT_EQ(ErrorCodeOf([&] { database.SetInMemory(true); }), 1080);
   EXPECT_EQ(MessageOf([&] { database.CreateDatabase(); }), "CreateDatabase error. Database is connected.");
   database.SetKeepConnection(false);  // open count 0: closes at once
   EXPECT_FALSE(database.Connected());
@@ -88,7 +83,7 @@ TEST(DatabaseTest, SetterRulesOnConnectedDatabase) {
 TEST(DatabaseTest, DuplicateNameInSessionRaises1080) {
   TVelaDatabase first, second;
   first.SetDatabaseName("DUP");
-  EXPECT_THROW(second.SetDatabaseName("dup"), VTblException);
+  EXPECT_EQ(ErrorCodeOf([&] { second.SetDatabaseName("dup"); }), 1080);
   EXPECT_TRUE(second.DatabaseName().empty());
 }
 
@@ -153,11 +148,11 @@ TEST(SessionTest, DefaultSessionAndNameRules) {
   EXPECT_EQ(MessageOf([] { TVelaSessionList::GetSession("Nowhere"); }),
             "Invalid session name 'Nowhere' - Native error: 01072");
   TVelaSession session;
-  EXPECT_THROW(session.SetActive(true), VTblException);  // 1076: no name
-  EXPECT_THROW(session.SetSessionName("DEFAULT"), VTblException);  // 1075
+  EXPECT_EQ(ErrorCodeOf([&] { session.SetActive(true); }), 1076);            // no name
+  EXPECT_EQ(ErrorCodeOf([&] { session.SetSessionName("DEFAULT"); }), 1075);  // name taken
   session.SetSessionName("Second");
   session.SetActive(true);
-  EXPECT_THROW(session.SetSessionName("Third"), VTblException);  // 1073
+  EXPECT_EQ(ErrorCodeOf([&] { session.SetSessionName("Third"); }), 1073);  // active
 }
 
 TEST(SessionTest, AutomaticNamesFollowTheOwner) {
@@ -172,7 +167,7 @@ TEST(SessionTest, AutomaticNamesFollowTheOwner) {
   EXPECT_EQ(table.SessionName(), "Session1_1");
   TVelaTable later(&window);
   EXPECT_EQ(later.SessionName(), "Session1_1");
-  EXPECT_THROW(session.SetSessionName("Other"), VTblException);  // 1074
+  EXPECT_EQ(ErrorCodeOf([&] { session.SetSessionName("Other"); }), 1074);  // automatic name
   EXPECT_EQ(MessageOf([&] { TVelaSession second(&window); }),
             "Cannot add a session to the form or data-module while session 'Session1_1' has AutoSessionName "
             "enabled - Native error: 01079");
@@ -186,7 +181,7 @@ TEST(SessionTest, AutomaticNamesFollowTheOwner) {
   session.SetAutoSessionName(false);
   TVelaSession third(&window);
   third.SetName("T");
-  EXPECT_THROW(third.SetAutoSessionName(true), VTblException);  // 1078: the owner has a session
+  EXPECT_EQ(ErrorCodeOf([&] { third.SetAutoSessionName(true); }), 1078);  // the owner has a session
 }
 
 TEST(SessionTest, TemporaryDatabaseFreedWhenSessionDropsConnections) {

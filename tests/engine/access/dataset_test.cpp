@@ -90,7 +90,8 @@ class DataSetTest : public ::testing::TestWithParam<int> {
   TMemoryDataSet ds;
 };
 
-INSTANTIATE_TEST_SUITE_P(Rings, DataSetTest, ::testing::Values(1, 3, 5));
+INSTANTIATE_TEST_SUITE_P(Rings, DataSetTest, ::testing::Values(1, 3, 5),
+                         [](const auto& info) { return "RingOf" + std::to_string(info.param); });
 
 TEST_P(DataSetTest, EmptyDatasetIsAtBothEnds) {
   EXPECT_TRUE(ds.Active());
@@ -444,8 +445,11 @@ TEST_P(DataSetTest, RecNoFollowsTheCursorAndSetRecNoMoves) {
 TEST_P(DataSetTest, RefreshRereadsTheCurrentRecord) {
   AddRows({1, 2, 3});
   GoTo(2);
+  ds.StoreIntegerBehindCursor(1, "num", 20);
+  ASSERT_EQ(Num(), 2) << "the buffer still holds what was read";
   ds.Refresh();
-  EXPECT_EQ(Num(), 2);
+  EXPECT_EQ(Num(), 20);
+  EXPECT_EQ(ds.FieldByName("nom").AsString(), "r2");
   EXPECT_EQ(ds.State(), dsBrowse);
 }
 

@@ -143,7 +143,7 @@ TEST_F(FieldTest, DamagedStoredDatesFailWithAnEngineError) {
   EXPECT_THROW(F("date").AsString(), EngineError);
   const std::int32_t badTime = -5;
   F("time").SetData(&badTime);
-  EXPECT_NO_THROW(F("time").AsString());
+  EXPECT_EQ(F("time").AsString(), "00:00:00") << "five milliseconds off midnight";
   const char unterminated[6] = {'a', 'b', 'c', 'd', 'e', 'f'};
   F("s").SetData(unterminated);
   EXPECT_EQ(F("s").AsString(), "abcdef");  // never past the slot

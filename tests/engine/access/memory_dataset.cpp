@@ -24,6 +24,13 @@ void TMemoryDataSet::DefineField(const std::string& name, TFieldType type, int s
 
 int TMemoryDataSet::RecordIdAt(int index) const { return IdOf(records_.at(static_cast<std::size_t>(index)).data()); }
 
+void TMemoryDataSet::StoreIntegerBehindCursor(int index, const std::string& fieldName, std::int32_t value) {
+  const int field = FieldByName(fieldName).FieldNo() - 1;
+  std::uint8_t* image = records_.at(static_cast<std::size_t>(index)).data();
+  image[layout_.nullOffset + field] = 0;
+  std::memcpy(image + layout_.offsets[static_cast<std::size_t>(field)], &value, sizeof value);
+}
+
 void TMemoryDataSet::InternalInitFieldDefs() {
   for (const Definition& d : definitions_) FieldDefs().Add(d.name, d.type, d.size, d.required);
 }

@@ -28,6 +28,10 @@ class TMemoryDataSet : public TDataSet {
   void FailNextOpen() { failOpen_ = true; }
   int StoredCount() const { return static_cast<int>(records_.size()); }
   int RecordIdAt(int index) const;
+  // Changes an integer field of a stored record without going through the
+  // cursor, as another cursor on the same table would; the record buffers
+  // keep what they read until they are read again.
+  void StoreIntegerBehindCursor(int index, const std::string& fieldName, std::int32_t value);
 
   bool GetFieldData(const TField& field, void* buffer) override;
   void SetFieldData(TField& field, const void* buffer) override;

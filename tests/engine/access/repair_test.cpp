@@ -205,6 +205,7 @@ TEST_F(RepairTest, RepairDatabaseReportsTableWithErrorsAndKeepsResult) {
   EXPECT_TRUE(EndsWith(log, "A copy of the damaged file is kept as \"" + report.damagedCopy + "\".")) << log;
   EXPECT_FALSE(report.LostNothing());
   EXPECT_FALSE(files.database.Connected());
+  EXPECT_FALSE(processes.empty()) << "no progress reported";
   EXPECT_TRUE(std::all_of(processes.begin(), processes.end(), [](int p) { return p == 6; }));
   EXPECT_EQ(TableNames(), (std::vector<std::string>{"JOUR", "TACHE"}));
   TVelaTable tasks;

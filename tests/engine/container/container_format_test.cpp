@@ -14,6 +14,16 @@ namespace {
 
 using test::RawContainer;
 
+// The exclusive-or of the little-endian uint32 words of a byte range.
+uint32_t WordXor(const uint8_t* bytes, size_t length) {
+  uint32_t sum = 0;
+  for (size_t at = 0; at + 4 <= length; at += 4) {
+    sum ^= uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+           uint32_t(bytes[at + 3]) << 24;
+  }
+  return sum;
+}
+
 class ContainerFormat : public ::testing::Test {
  protected:
   std::unique_ptr<TVSingleFileSystem> Make(int pageSize = 4096, int extent = 8, const std::string& password = {}) {
@@ -47,9 +57,7 @@ TEST_F(ContainerFormat, NewContainerIsPartHeaderAndContainerHeader) {
   EXPECT_EQ(raw.HeaderI32(20), 8);
   EXPECT_EQ(raw.HeaderI32(24), 1);
   EXPECT_EQ(raw.HeaderI32(48), 1);
-  uint32_t sum = 0;
-  for (int offset = 12; offset < 256; offset += 4) sum ^= GetU32(raw.Logical(offset));
-  EXPECT_EQ(GetU32(raw.Logical(8)), sum);
+  EXPECT_EQ(GetU32(raw.Logical(8)), WordXor(raw.Logical(12), 256 - 12));
   EXPECT_EQ(*raw.Logical(224), 0);
 }
 
@@ -82,7 +90,7 @@ TEST_F(ContainerFormat, FirstFileTakesSystemPagesAndGrowsToNinePages) {
   // Page checksums: xor of the data words as written.
   for (int32_t page : {1, 2, 3, 4, 5, 6}) {
     int length = page == 4 ? 7 * 512 : 4064;
-    EXPECT_EQ(GetU32(raw.Page(page) + 4), XorChecksum(raw.PageData(page), size_t(length))) << page;
+    EXPECT_EQ(GetU32(raw.Page(page) + 4), WordXor(raw.PageData(page), size_t(length))) << page;
     EXPECT_EQ(raw.Page(page)[10], 0) << page;
   }
   const uint8_t* entry = raw.Entry(0);
@@ -127,8 +135,8 @@ TEST_F(ContainerFormat, WriteAcrossPageBoundaryTouchesTwoPages) {
   int32_t second = GetI32(raw.PageData(map) + 4);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw.PageData(first)) + 4056, 8), "aaaa0123");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw.PageData(second)), 8), "456789aa");
-  EXPECT_EQ(GetU32(raw.Page(first) + 4), XorChecksum(raw.PageData(first), 4064));
-  EXPECT_EQ(GetU32(raw.Page(second) + 4), XorChecksum(raw.PageData(second), 4064));
+  EXPECT_EQ(GetU32(raw.Page(first) + 4), WordXor(raw.PageData(first), 4064));
+  EXPECT_EQ(GetU32(raw.Page(second) + 4), WordXor(raw.PageData(second), 4064));
   EXPECT_EQ(raw.EntrySize(0), 3 * 4064);
 }
 
@@ -236,16 +244,17 @@ TEST_F(ContainerFormat, EncryptedContainerHidesDataAndChecksPassword) {
               "TVSingleFileSystem.Create - invalid password specified, file name = \"" + path_ + "\"");
   }
   auto again = Reopen(kModeContainer, "s3cret");
-  char buffer[15];
-  int h = again->FileOpen("f", kModeRead);
-  ASSERT_EQ(again->FileRead(h, buffer, 15), 15);
-  EXPECT_EQ(std::string(buffer, 15), "plain text here");
+  EXPECT_EQ(test::ReadWholeFile(*again, "f"), "plain text here");
 }
 
 TEST_F(ContainerFormat, PlainContainerOpensWithAnyPassword) {
-  Make().reset();
+  {
+    auto fs = Make();
+    Write(*fs, "f", "plain text here");
+  }
   EXPECT_TRUE(TVSingleFileSystem::CheckPassword(path_, "anything"));
-  EXPECT_NO_THROW(Reopen(kModeContainer, "anything"));
+  auto again = Reopen(kModeContainer, "anything");
+  EXPECT_EQ(test::ReadWholeFile(*again, "f"), "plain text here");
 }
 
 TEST_F(ContainerFormat, PasswordLengthsAreBounded) {

@@ -8,32 +8,43 @@
 
 #include "engine/container/container_check.h"
 #include "engine/container/single_file_system.h"
+#include "raw_container.h"
 #include "support/temp_dir.h"
 
 namespace ombrel::engine {
 namespace {
 
-class ContainerModel : public ::testing::TestWithParam<int> {
+// A container's shape; seed picks the random operations.
+struct Geometry {
+  const char* name;
+  int seed;
+  int pageSize;
+  int extent;
+  int64_t partSize;  // -1: one file
+  const char* password;
+};
+
+void PrintTo(const Geometry& geometry, std::ostream* out) {
+  *out << geometry.name;
+}
+
+const Geometry kGeometries[] = {
+    {"CompactPages", 0, 544, 2, -1, ""},
+    {"NormalPages", 1, 4096, 8, -1, ""},
+    {"PartsOfFivePages", 2, 4096, 8, 280 + 5 * 4096, ""},
+    {"Enciphered", 3, 4096, 8, -1, "model"},
+};
+
+class ContainerModel : public ::testing::TestWithParam<Geometry> {
  protected:
   std::unique_ptr<TVSingleFileSystem> Open(bool create) {
-    // 0: compact pages; 1: normal pages; 2: normal pages in parts of five
-    // pages; 3: normal pages, enciphered.
-    auto [pageSize, extent] = GetParam() == 0 ? std::pair{544, 2} : std::pair{4096, 8};
-    int64_t partSize = GetParam() == 2 ? 280 + 5 * 4096 : -1;
-    return std::make_unique<TVSingleFileSystem>(path_, partSize, extent, pageSize, "", "", Password(), false,
-                                                create ? kModeCreate : kModeContainer);
-  }
-  std::string Password() const { return GetParam() == 3 ? "model" : ""; }
-  std::string Read(TVSingleFileSystem& fs, const std::string& name) {
-    int h = fs.FileOpen(name, kModeRead);
-    if (h < 0) return "<missing>";
-    std::string out(static_cast<size_t>(fs.FileGetSize(h)), '\0');
-    EXPECT_EQ(fs.FileRead(h, out.data(), int64_t(out.size())), int64_t(out.size()));
-    fs.FileClose(h);
-    return out;
+    const Geometry& g = GetParam();
+    return std::make_unique<TVSingleFileSystem>(path_, g.partSize, g.extent, g.pageSize, "", "", g.password,
+                                                false, create ? kModeCreate : kModeContainer);
   }
   void Compare(TVSingleFileSystem& fs, const std::map<std::string, std::string>& model, int step) {
-    for (const auto& [name, bytes] : model) ASSERT_EQ(Read(fs, name), bytes) << name << " at step " << step;
+    for (const auto& [name, bytes] : model)
+      ASSERT_EQ(test::ReadWholeFile(fs, name), bytes) << name << " at step " << step;
     TSearchRec record;
     size_t count = 0;
     for (int r = fs.FindFirst("*", 0, record); r == 0; r = fs.FindNext(record)) ++count;
@@ -46,7 +57,7 @@ class ContainerModel : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(ContainerModel, RandomOperationsMatchTheModel) {
-  std::mt19937 random(1234 + GetParam());
+  std::mt19937 random(1234 + GetParam().seed);
   auto fs = Open(true);
   std::map<std::string, std::string> model;
   const int steps = 400;
@@ -101,19 +112,20 @@ TEST_P(ContainerModel, RandomOperationsMatchTheModel) {
     Compare(*fs, model, step);
     if (step % 50 == 49) {
       fs.reset();
-      std::vector<std::string> problems = CheckContainer(path_, Password()).problems;
+      std::vector<std::string> problems = CheckContainer(path_, GetParam().password).problems;
       EXPECT_TRUE(problems.empty()) << problems.front();
       fs = Open(false);
     }
   }
   fs.reset();
-  CheckReport report = CheckContainer(path_, Password());
+  CheckReport report = CheckContainer(path_, GetParam().password);
   EXPECT_TRUE(report.problems.empty()) << (report.problems.empty() ? "" : report.problems.front());
   fs = Open(false);
   Compare(*fs, model, steps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Geometries, ContainerModel, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Geometries, ContainerModel, ::testing::ValuesIn(kGeometries),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ombrel::engine

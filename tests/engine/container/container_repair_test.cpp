@@ -35,14 +35,6 @@ class ContainerRepair : public ::testing::Test {
     ASSERT_EQ(fs.FileWrite(h, bytes.data(), int64_t(bytes.size())), int64_t(bytes.size()));
     fs.FileClose(h);
   }
-  static std::string Get(TVSingleFileSystem& fs, const std::string& name) {
-    int h = fs.FileOpen(name, kModeRead);
-    if (h < 0) return "<missing>";
-    std::string out(static_cast<size_t>(fs.FileGetSize(h)), '\0');
-    out.resize(size_t(fs.FileRead(h, out.data(), int64_t(out.size()))));
-    fs.FileClose(h);
-    return out;
-  }
 
   ombrel::test::TempDir dir_;
   std::string path_ = dir_.file("r.edb");
@@ -59,8 +51,8 @@ TEST_F(ContainerRepair, DropsUnreadableFilesAndKeepsTheRest) {
   ASSERT_TRUE(fs->RepairFile(log, true));
   EXPECT_EQ(log, "File \"\\bad.dat\" deleted. \r\n");
   EXPECT_EQ(progress.back(), 100);
-  EXPECT_EQ(Get(*fs, "good.dat"), std::string(9000, 'g'));
-  EXPECT_EQ(Get(*fs, "FOLDER\\inner\\deep.dat"), "deep");
+  EXPECT_EQ(test::ReadWholeFile(*fs, "good.dat"), std::string(9000, 'g'));
+  EXPECT_EQ(test::ReadWholeFile(*fs, "FOLDER\\inner\\deep.dat"), "deep");
   EXPECT_FALSE(fs->FileExists("bad.dat"));
   EXPECT_FALSE(fs->FileExists("gone.dat"));
   EXPECT_EQ(fs->Directory().Count(), 5);  // the deleted entry is gone; bad.dat's slot is deleted
@@ -95,13 +87,19 @@ TEST_F(ContainerRepair, CancelRestoresTheOriginal) {
   EXPECT_FALSE(fs->RepairFile(log, true));
   EXPECT_EQ(log, "RepairFile cancelled. Original file restored.\r\n");
   EXPECT_FALSE(platform::File::Exists(path_ + "_new"));
-  EXPECT_EQ(Get(*fs, "good.dat"), std::string(9000, 'g'));
+  EXPECT_EQ(test::ReadWholeFile(*fs, "good.dat"), std::string(9000, 'g'));
 }
 
 TEST_F(ContainerRepair, ReadOnlyContainerIsNotRepaired) {
+  RawContainer::Poke(path_, 280 + int64_t(badPage_) * 4096 + 100, 0xFF);
+  const auto before = RawContainer::Load(path_);
   auto fs = Make(kModeContainerReadOnly);
   std::string log;
   EXPECT_FALSE(fs->RepairFile(log, true));
+  EXPECT_TRUE(fs->FileExists("bad.dat")) << "nothing dropped";
+  fs.reset();
+  EXPECT_EQ(RawContainer::Load(path_), before);
+  EXPECT_FALSE(platform::File::Exists(path_ + "_new"));
 }
 
 }  // namespace
@@ -125,24 +123,16 @@ TEST(ContainerRepairKeys, KeepsOrChangesThePassword) {
     ASSERT_EQ(fs.FileWrite(h, "file key", 8), 8);
     fs.FileClose(h);
   }
-  auto read = [](TVSingleFileSystem& fs, const std::string& name, const std::string& password) {
-    int h = fs.FileOpen(name, kModeRead, password);
-    if (h < 0) return std::string("<refused>");
-    std::string out(static_cast<size_t>(fs.FileGetSize(h)), '\0');
-    out.resize(size_t(fs.FileRead(h, out.data(), int64_t(out.size()))));
-    fs.FileClose(h);
-    return out;
-  };
   {
     auto fs = open("old");
     std::string log;
     ASSERT_TRUE(fs->RepairFile(log, false)) << log;
-    EXPECT_EQ(read(*fs, "shared.dat", ""), "container key");
-    EXPECT_EQ(read(*fs, "own.dat", "mine"), "file key");
+    EXPECT_EQ(test::ReadWholeFile(*fs, "shared.dat", ""), "container key");
+    EXPECT_EQ(test::ReadWholeFile(*fs, "own.dat", "mine"), "file key");
     ASSERT_TRUE(fs->RepairFile(log, false, "new", "", "", true)) << log;
-    EXPECT_EQ(read(*fs, "shared.dat", ""), "container key");
-    EXPECT_EQ(read(*fs, "own.dat", "mine"), "file key");
-    EXPECT_EQ(read(*fs, "own.dat", "wrong"), "<refused>");
+    EXPECT_EQ(test::ReadWholeFile(*fs, "shared.dat", ""), "container key");
+    EXPECT_EQ(test::ReadWholeFile(*fs, "own.dat", "mine"), "file key");
+    EXPECT_EQ(test::ReadWholeFile(*fs, "own.dat", "wrong"), "<not opened>");
   }
   EXPECT_FALSE(TVSingleFileSystem::CheckPassword(path, "old"));
   EXPECT_TRUE(TVSingleFileSystem::CheckPassword(path, "new"));

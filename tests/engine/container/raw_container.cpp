@@ -4,9 +4,19 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "engine/container/single_file_system.h"
 #include "engine/container/vsfs_format.h"
 
 namespace ombrel::engine::test {
+
+std::string ReadWholeFile(TVSingleFileSystem& fs, const std::string& name, const std::string& password) {
+  int h = fs.FileOpen(name, kModeRead, password);
+  if (h < 0) return "<not opened>";
+  std::string bytes(static_cast<size_t>(fs.FileGetSize(h)), '\0');
+  bytes.resize(size_t(fs.FileRead(h, bytes.data(), int64_t(bytes.size()))));
+  fs.FileClose(h);
+  return bytes;
+}
 
 std::vector<uint8_t> RawContainer::Load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

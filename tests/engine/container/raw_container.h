@@ -4,7 +4,15 @@
 #include <string>
 #include <vector>
 
+namespace ombrel::engine {
+class TVSingleFileSystem;
+}
+
 namespace ombrel::engine::test {
+
+// The whole of a file inside an open container (opened with password), or
+// "<not opened>" when it cannot be opened.
+std::string ReadWholeFile(TVSingleFileSystem& fs, const std::string& name, const std::string& password = {});
 
 // Direct byte access to a one-part container file, for checks against the
 // bytes on disk.

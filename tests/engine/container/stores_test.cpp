@@ -16,6 +16,14 @@
 
 namespace ombrel::engine {
 namespace {
+const char* NameOf(StoreKind kind);
+}  // namespace
+
+void PrintTo(StoreKind kind, std::ostream* out) {
+  *out << NameOf(kind);
+}
+
+namespace {
 
 void WriteText(TAbstractFile& file, const std::string& text) { file.WriteBuffer(text.data(), int64_t(text.size())); }
 
@@ -24,6 +32,20 @@ std::string ReadAll(TAbstractFile& file) {
   file.SetPosition(0);
   file.ReadBuffer(out.data(), int64_t(out.size()));
   return out;
+}
+
+const char* NameOf(StoreKind kind) {
+  switch (kind) {
+    case StoreKind::Disk:
+      return "Disk";
+    case StoreKind::Container:
+      return "Container";
+    case StoreKind::Memory:
+      return "Memory";
+    case StoreKind::Temporary:
+      return "Temporary";
+  }
+  return "Unknown";
 }
 
 // The same contract on every kind of store.
@@ -85,7 +107,8 @@ TEST_P(EveryStore, CopiesBetweenFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryStore,
                          ::testing::Values(StoreKind::Disk, StoreKind::Container, StoreKind::Memory,
-                                           StoreKind::Temporary));
+                                           StoreKind::Temporary),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
 
 class Stores : public ::testing::Test {
  protected:
@@ -172,27 +195,38 @@ TEST_F(Stores, SamePathInOtherCaseGivesTheSameStore) {
 
 TEST_F(Stores, ContainerHeldByAnotherProcessOpensReadOnly) {
   ASSERT_TRUE(manager_.CreatePFS(path_, "", dfmNormal, false));
-  int ready[2];
+  int ready[2], release[2];
   ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
   pid_t child = fork();
   if (child == 0) {
+    close(release[1]);
     TVSingleFileSystem holder(path_, -1, 8, 4096, "", "", "", false, kModeContainer);
     char c = 1;
     (void)!write(ready[1], &c, 1);
-    sleep(3);
+    (void)!read(release[0], &c, 1);  // holds the container until the parent is done
     _exit(0);
   }
-  char c;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  // Lets the child end and waits for it, however the test ends.
+  struct ChildRelease {
+    int fd;
+    pid_t pid;
+    ~ChildRelease() {
+      close(fd);
+      waitpid(pid, nullptr, 0);
+    }
+  } releaseChild{release[1], child};
+  close(release[0]);
+  close(ready[1]);
+  char c = 0;
+  const ssize_t got = read(ready[0], &c, 1);
+  close(ready[0]);
+  ASSERT_EQ(got, 1);
   bool readOnly = false;
   auto* store = manager_.GetPFSHandle(path_, "", false, readOnly, dfmNormal, StoreKind::Container);
   ASSERT_NE(store, nullptr);
   EXPECT_TRUE(readOnly);
   manager_.ReleasePFSHandle(path_, false);
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-  close(ready[0]);
-  close(ready[1]);
 }
 
 TEST_F(Stores, ReadOnlyMarkedContainerOpensReadOnly) {

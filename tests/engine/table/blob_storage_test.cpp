@@ -151,15 +151,64 @@ TEST_F(BlobStorageTest, FastestLevelRoundTripsThroughZlib) {
   EXPECT_EQ(Read(1, 0), value);
 }
 
-TEST_F(BlobStorageTest, PpmdLevelsRaiseAndWriteNothing) {
-  Make(clDefault);
-  AppendRow(1);
-  std::vector<char> value = Bytes(100);
-  std::string error = ErrorOf([&] { h.T().WriteBLOBValue(&value, 1, 0); });
-  EXPECT_EQ(error.rfind("Error in TVelaDataManager.qvWriteBLOBValue - qvCompress compressing error! mode = 2", 0), 0u);
-  EXPECT_TRUE(h.T().Blobs().Header(0, 0).Empty());
-  EXPECT_EQ(h.T().Blobs().BlockCount(), 0);
+// Levels clDefault and clMax (the PPMd coder): values of every size come
+// back after the table is closed and opened again.
+class PpmdBlobTest : public BlobStorageTest, public ::testing::WithParamInterface<TCompressionLevel> {
+ protected:
+  // The bytes of a value as stored in its blocks.
+  std::vector<char> Stored(int32_t row, int32_t rank) {
+    h.T().FlushBuffers();
+    const TBlobHeader& header = h.T().Blobs().Header(row, rank);
+    const std::vector<char>& bdf = h.Bytes(".bdf");
+    const auto at = static_cast<size_t>(header.parts.at(0).firstBlock * h.T().Blobs().BlockSize());
+    return {bdf.begin() + static_cast<std::ptrdiff_t>(at),
+            bdf.begin() + static_cast<std::ptrdiff_t>(at + static_cast<size_t>(header.storedSize))};
+  }
+};
+
+TEST_P(PpmdBlobTest, ValuesSurviveCloseAndReopen) {
+  Make(GetParam());
+  for (int32_t n = 1; n <= 3; ++n) AppendRow(n);
+  std::string line = "Le 3 f\xE9vrier, on f\xEAte Blaise et Anschaire ; rendez-vous \xE0 9 h 30.\r\n";
+  std::vector<char> memo;
+  while (memo.size() < 20000) memo.insert(memo.end(), line.begin(), line.end());
+  const std::vector<char> one = {'x'};
+  const std::vector<char> bitmap = Bytes(3000, 5);
+  h.T().WriteBLOBValue(&memo, 1, 0);
+  h.T().WriteBLOBValue(&one, 1, 1);
+  h.T().WriteBLOBValue(&bitmap, 2, 2);
+  EXPECT_LT(h.T().Blobs().Header(0, 0).storedSize, 2000);
+  EXPECT_EQ(h.T().Blobs().Header(0, 0).originalSize, static_cast<int32_t>(memo.size()));
+  const uint32_t word = GetParam() == clDefault ? 0x6134 : 0x631F;
+  for (const auto& [row, rank] : {std::pair{0, 0}, {1, 0}, {2, 1}}) {
+    const std::vector<char> stored = Stored(row, rank);
+    EXPECT_EQ(static_cast<uint32_t>(GetInt32(&stored[4])), word);
+  }
+
+  h.Reopen();
+  EXPECT_EQ(Read(1, 0), memo);
+  EXPECT_EQ(Read(1, 1), one);
+  EXPECT_EQ(Read(2, 2), bitmap);
+  EXPECT_TRUE(Read(2, 0).empty());
+  EXPECT_TRUE(CheckTableConsistency(h.T()).empty());
 }
+
+TEST_P(PpmdBlobTest, DamagedValueRaisesTheDecompressingError) {
+  Make(GetParam());
+  AppendRow(1);
+  std::vector<char> value = Bytes(5000);
+  h.T().WriteBLOBValue(&value, 1, 0);
+  Stored(0, 0);
+  h.Bytes(".bdf")[5] ^= 0x01;  // the header word
+  std::vector<char> read = {'?'};
+  EXPECT_EQ(ErrorOf([&] { h.T().ReadBLOBValue(read, 1, 0); }),
+            "Error in TVelaDataManager.qvReadBLOBValue - decompressing error, mode=" + std::to_string(GetParam()) + ".");
+  EXPECT_TRUE(read.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PpmdBlobTest, ::testing::Values(clDefault, clMax), [](const auto& info) {
+  return std::string(info.param == clDefault ? "clDefault" : "clMax");
+});
 
 TEST_F(BlobStorageTest, DamagedBlockFailsTheCrcCheck) {
   Make();

@@ -35,6 +35,13 @@ class XorCipher : public TTableCipher {
 
 enum class CipherKind { kRijndael, kXorStandIn };
 
+const char* NameOf(CipherKind kind) {
+  return kind == CipherKind::kRijndael ? "Rijndael" : "XorStandIn";
+}
+void PrintTo(CipherKind kind, std::ostream* out) {
+  *out << NameOf(kind);
+}
+
 // Every case runs with the engine's Rijndael cipher (the default, installed
 // by nobody) and with a stand-in installed by the application.
 class CipherTest : public ::testing::TestWithParam<CipherKind> {
@@ -56,10 +63,9 @@ class CipherTest : public ::testing::TestWithParam<CipherKind> {
   TableHarness h;
 };
 
-INSTANTIATE_TEST_SUITE_P(Ciphers, CipherTest, ::testing::Values(CipherKind::kRijndael, CipherKind::kXorStandIn),
-                         [](const auto& info) {
-                           return info.param == CipherKind::kRijndael ? "Rijndael" : "XorStandIn";
-                         });
+INSTANTIATE_TEST_SUITE_P(Ciphers, CipherTest,
+                         ::testing::Values(CipherKind::kRijndael, CipherKind::kXorStandIn),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
 
 TEST(CrcTextTest, IsTheBase64OfTheCrc32LeastSignificantByteFirst) {
   EXPECT_EQ(CrcText("123456789", 9), "Jjn0yw==");  // CRC-32 0xCBF43926

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -44,28 +45,47 @@ class ContainerTableTest : public ::testing::Test {
     return params;
   }
 
+  struct Stored {
+    std::string texte;
+    std::vector<char> note;  // empty: no note
+  };
+
   // Fills TACHE with n tasks (every third with a note), then deletes every
-  // seventh; returns the texts by id of what is left.
-  std::map<int32_t, std::string> Fill(TVelaDataManager& table, int n) {
-    std::map<int32_t, std::string> texts;
+  // seventh; returns the text and note by id of what is left.
+  std::map<int32_t, Stored> Fill(TVelaDataManager& table, int n) {
+    std::map<int32_t, Stored> rows;
     for (int i = 0; i < n; ++i) {
       Rec rec(table);
       rec.Int(0, 738000 + i % 30).Int(1, (i * 7919) % 86400000).Str(2, "t\xE2" "che " + std::to_string(i));
       table.qvAppendRecord(rec.data(), 1);
       table.qvAddBLOBRecord();
+      Stored& row = rows[rec.GetId()];
+      row.texte = rec.GetStr(2);
       if (i % 3 == 0) {
-        std::vector<char> note(200 + static_cast<size_t>(i) * 13 % 2000, static_cast<char>('a' + i % 26));
-        table.WriteBLOBValue(&note, 3, table.RecordCount() - 1);
+        row.note.assign(200 + static_cast<size_t>(i) * 13 % 2000, static_cast<char>('a' + i % 26));
+        table.WriteBLOBValue(&row.note, 3, table.RecordCount() - 1);
       }
-      texts[rec.GetId()] = rec.GetStr(2);
     }
     for (int32_t r = table.RecordCount() - 1; r >= 0; r -= 7) {
       int32_t id = Rec(table, table.GetRecord(r)).GetId();
       table.qvDeleteBLOBRecord(r);
       table.qvDeleteRecord(0, r);
-      texts.erase(id);
+      rows.erase(id);
     }
-    return texts;
+    return rows;
+  }
+
+  // Every record of the open table has the text and note it was given.
+  static void ExpectStored(TVelaDataManager& table, const std::map<int32_t, Stored>& rows) {
+    ASSERT_EQ(table.RecordCount(), static_cast<int32_t>(rows.size()));
+    std::vector<char> note;
+    for (int32_t r = 0; r < table.RecordCount(); ++r) {
+      Rec rec(table, table.GetRecord(r));
+      const Stored& row = rows.at(rec.GetId());
+      EXPECT_EQ(rec.GetStr(2), row.texte) << "record " << r;
+      table.ReadBLOBValue(note, 3, r);
+      EXPECT_EQ(note, row.note) << "record " << r;
+    }
   }
 
   ombrel::test::TempDir dir_;
@@ -81,11 +101,11 @@ TEST_F(ContainerTableTest, TablesSurviveCloseAndReopenOfTheContainer) {
   days.indexes = {{"ind_quand", "quand", "", "", 0}};
   TVelaDataManager("JOUR", &source_).CreateTable(days, &link);
 
-  std::map<int32_t, std::string> texts;
+  std::map<int32_t, Stored> rows;
   {
     TVelaDataManager table("TACHE", &source_);
     ASSERT_EQ(table.ConnectDataset(&link), 0);
-    texts = Fill(table, 1500);
+    rows = Fill(table, 1500);
     EXPECT_EQ(CheckTableConsistency(table), std::vector<std::string>{});
     table.DisconnectDataset(&link);
   }
@@ -104,12 +124,8 @@ TEST_F(ContainerTableTest, TablesSurviveCloseAndReopenOfTheContainer) {
 
   TVelaDataManager table("TACHE", &source_);
   ASSERT_EQ(table.ConnectDataset(&link), 0);
-  ASSERT_EQ(table.RecordCount(), static_cast<int32_t>(texts.size()));
+  ExpectStored(table, rows);
   EXPECT_EQ(table.IndexHeader(1).name, "ind_heure_texte");
-  for (int32_t r = 0; r < table.RecordCount(); ++r) {
-    Rec rec(table, table.GetRecord(r));
-    EXPECT_EQ(rec.GetStr(2), texts.at(rec.GetId())) << "record " << r;
-  }
   EXPECT_EQ(CheckTableConsistency(table), std::vector<std::string>{});
   // A change after reopening reaches the container as well.
   table.qvAppendRecord(Rec(table).Int(0, 1).Str(2, "derni\xE8re").data(), 0);
@@ -119,7 +135,7 @@ TEST_F(ContainerTableTest, TablesSurviveCloseAndReopenOfTheContainer) {
   EXPECT_EQ(CheckContainer(path_).problems, std::vector<std::string>{});
   source_.Open(false);
   ASSERT_EQ(table.ConnectDataset(&link), 0);
-  EXPECT_EQ(table.RecordCount(), static_cast<int32_t>(texts.size()) + 1);
+  EXPECT_EQ(table.RecordCount(), static_cast<int32_t>(rows.size()) + 1);
   EXPECT_EQ(CheckTableConsistency(table), std::vector<std::string>{});
   table.DisconnectDataset(&link);
 }
@@ -130,11 +146,11 @@ TEST_F(ContainerTableTest, EncipheredTableInTheContainerNeedsItsPassword) {
   TDatasetLink link;
   link.password = "sesame";
   TVelaDataManager("TACHE", &source_).CreateTable(params, &link);
-  std::map<int32_t, std::string> texts;
+  std::map<int32_t, Stored> rows;
   {
     TVelaDataManager table("TACHE", &source_);
     ASSERT_EQ(table.ConnectDataset(&link), 0);
-    texts = Fill(table, 200);
+    rows = Fill(table, 200);
     table.DisconnectDataset(&link);
   }
   source_.Release();
@@ -146,10 +162,38 @@ TEST_F(ContainerTableTest, EncipheredTableInTheContainerNeedsItsPassword) {
   EXPECT_EQ(table.ConnectDataset(&wrong), -3);
   ASSERT_EQ(table.ConnectDataset(&link), 0);
   EXPECT_TRUE(table.GetEncrypted());
-  for (int32_t r = 0; r < table.RecordCount(); ++r) {
-    Rec rec(table, table.GetRecord(r));
-    EXPECT_EQ(rec.GetStr(2), texts.at(rec.GetId()));
+  ExpectStored(table, rows);
+  EXPECT_EQ(CheckTableConsistency(table), std::vector<std::string>{});
+  table.DisconnectDataset(&link);
+}
+
+// An index file whose page no longer reads (its checksum is wrong) does not
+// keep the table from opening: its indexes are made again from the records.
+TEST_F(ContainerTableTest, UnreadableIndexFileIsRebuiltFromTheRecords) {
+  TDatasetLink link;
+  TVelaDataManager("TACHE", &source_).CreateTable(TaskTable(), &link);
+  std::map<int32_t, Stored> rows;
+  {
+    TVelaDataManager table("TACHE", &source_);
+    ASSERT_EQ(table.ConnectDataset(&link), 0);
+    rows = Fill(table, 300);
+    table.DisconnectDataset(&link);
   }
+  int32_t page = 0;
+  {
+    TVSingleFileSystem& fs = source_.Store().Container();
+    page = fs.PageMaps().GetMaps(fs.Directory().ReadItem(fs.Directory().Find("TACHE.idx"))).dataPages.at(0);
+  }
+  source_.Release();
+  {
+    std::fstream file(path_, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(280 + int64_t(page) * 4096 + 100);
+    file.put('\x5A');
+  }
+  source_.Open(false);
+  TVelaDataManager table("TACHE", &source_);
+  ASSERT_EQ(table.ConnectDataset(&link), 0);
+  ExpectStored(table, rows);
   EXPECT_EQ(CheckTableConsistency(table), std::vector<std::string>{});
   table.DisconnectDataset(&link);
 }

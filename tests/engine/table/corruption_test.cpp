@@ -84,9 +84,12 @@ TEST_F(CorruptionTest, DamagedBifFailsWithMinusFiveOrIsCaughtByTheCheck) {
   for (size_t at = 0; at < pristine_[".bif"].size(); ++at) {
     Restore();
     h.Bytes(".bif")[at] ^= 0x5A;
+    lastProblems_.clear();
     int result = OpenAndUse();
     EXPECT_TRUE(result == 0 || result == -5) << "byte " << at << " gives " << result;
-    if (result == 0) ++opened;
+    if (result != 0) continue;
+    ++opened;
+    EXPECT_FALSE(lastProblems_.empty()) << "byte " << at << " opens and the check finds nothing";
   }
   EXPECT_LT(opened, 3);  // the zlib stream's checksum catches nearly every byte
 }

@@ -3,6 +3,7 @@
 #include "engine/container/abstract_file.h"
 #include "engine/container/engine_error.h"
 #include "engine/table/byte_io.h"
+#include "engine/table/table_check.h"
 #include "engine/table/table_hooks.h"
 #include "table_test_support.h"
 
@@ -134,12 +135,45 @@ TEST_F(TableStorageTest, SurplusDatBytesAreCutOnOpen) {
   EXPECT_EQ(h.T().RecordCount(), 2);
 }
 
-TEST_F(TableStorageTest, ShortDatFailsTheOpening) {
-  Append(1, "a");
-  Append(2, "b");
+// What a crash or a full disk can leave: the header counts three records,
+// the file holds two and a piece of the third.
+TEST_F(TableStorageTest, ShortDatOpensWithItsWholeRecordsAndMendsTheHeader) {
+  h.T().AddIndex("ind_b", "B", false, "", "", 0);
+  for (const char* text : {"c", "a", "b"}) Append(int32_t(text[0]), text);
   h.Close();
-  h.Bytes(".dat").resize(818 + 57 + 10);
-  EXPECT_EQ(h.Open(), -4);
+  h.Bytes(".dat").resize(818 + 2 * 57 + 10);
+  for (bool readOnly : {true, false}) {
+    h.link.readOnly = readOnly;
+    ASSERT_EQ(h.Open(), 0) << "read-only " << readOnly;
+    ASSERT_EQ(h.T().RecordCount(), 2);
+    EXPECT_EQ(Rec(h.T(), h.T().GetRecord(h.T().IndexEntry(1, 0))).GetStr(1), "a");
+    EXPECT_EQ(Rec(h.T(), h.T().GetRecord(h.T().IndexEntry(1, 1))).GetStr(1), "c");
+    EXPECT_TRUE(CheckTableConsistency(h.T()).empty());
+    h.Close();
+    EXPECT_EQ(GetInt32(&h.Bytes(".dat")[264]), readOnly ? 3 : 2);
+  }
+  EXPECT_EQ(h.Bytes(".dat").size(), 818u + 2 * 57u);
+}
+
+TEST_F(TableStorageTest, MendRecordCountLowersTheHeaderOfAClosedTable) {
+  for (int i = 0; i < 4; ++i) Append(i, "v");
+  h.Close();
+  const int32_t counter = GetInt32(&h.Bytes(".dat")[280]);
+  struct Case {
+    size_t size;
+    int32_t kept;
+  };
+  for (Case c : {Case{818 + 4 * 57, 4}, Case{818 + 3 * 57 + 56, 3}, Case{818 + 5, 0}, Case{818 + 3 * 57, 0}}) {
+    h.Bytes(".dat").resize(c.size);
+    TAbstractFile* dat = h.db.store.OpenFile("T.dat", false, false, false);
+    TTableFileFormat::MendResult result = TTableFileFormat::MendRecordCount(*dat, "T");
+    h.db.store.CloseFile(dat);
+    EXPECT_EQ(result.kept, c.kept) << c.size;
+    EXPECT_EQ(GetInt32(&h.Bytes(".dat")[264]), c.kept) << c.size;
+    if (result.kept != result.counted) {
+      EXPECT_NE(GetInt32(&h.Bytes(".dat")[280]), counter);
+    }
+  }
 }
 
 TEST_F(TableStorageTest, ClosingATableThatWasOnlyReadWritesNothing) {
@@ -312,10 +346,15 @@ TEST(SaveTableTest, InMemoryTableIsCopiedIntoTheDatabaseStore) {
 }
 
 struct CreateCase {
+  std::string name;
   std::vector<TFieldDef> fields;
   std::vector<TIndexDef> indexes;
   std::string message;
 };
+
+void PrintTo(const CreateCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class CreateRefusalTest : public ::testing::TestWithParam<CreateCase> {};
 
@@ -334,25 +373,57 @@ const std::string kAdvice =
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, CreateRefusalTest,
-    ::testing::Values(
-        CreateCase{{{std::string(254, 'f'), ftInteger, 0, false}}, {},
-                   "Field name must have <= 253 chars. Please shorten field name \"" + std::string(254, 'f') + "\""},
-        CreateCase{{{"A", ftInteger, 0, false}}, {{std::string(254, 'i'), "A", "", "", 0}},
-                   "Index name must have <= 253 chars. Please shorten index name \"" + std::string(254, 'i') + "\""},
-        CreateCase{{{"A", ftInteger, 0, false}}, {{"", "A", "", "", 0}},
-                   "Index name cannot be not blank. Please set non-blank index name."},
-        CreateCase{{{"a.b", ftInteger, 0, false}}, {}, "Invalid field name \"a.b\". " + kAdvice},
-        CreateCase{{{" a", ftInteger, 0, false}}, {}, "Invalid field name \" a\". " + kAdvice},
-        CreateCase{{{"A", ftInteger, 0, false}}, {{"i[1]", "A", "", "", 0}}, "Invalid index name \"i[1]\". " + kAdvice},
-        CreateCase{{{"", ftInteger, 0, false}}, {}, "TVelaDataManager.CreateTable - field name is empty."},
-        CreateCase{{{"S", ftString, -1, false}}, {}, "Error in TVelaDataManager.CreateTable - illegal string size !"},
-        CreateCase{{{"S", ftBytes, 0, false}}, {}, "Error in TVelaDataManager.CreateTable - illegal ftBytes size !"},
-        CreateCase{{{"S", ftWideString, -2, false}}, {},
-                   "Error in TVelaDataManager.CreateTable - illegal wide string size !"},
-        CreateCase{{{"S", 13, 0, false}}, {}, "Error in TVelaDataManager.CreateTable - Unsupported DB type!"},
-        CreateCase{{{"A", ftInteger, 0, false}}, {{"i", "Z", "", "", 0}},
-                   "Cannot add index. Field 'Z' not found - Native error: 01067"}),
-    [](const ::testing::TestParamInfo<CreateCase>& info) { return "Case" + std::to_string(info.index); });
+    ::testing::Values(CreateCase{"LongFieldName",
+                                 {{std::string(254, 'f'), ftInteger, 0, false}},
+                                 {},
+                                 "Field name must have <= 253 chars. Please shorten field name \"" +
+                                     std::string(254, 'f') + "\""},
+                      CreateCase{"LongIndexName",
+                                 {{"A", ftInteger, 0, false}},
+                                 {{std::string(254, 'i'), "A", "", "", 0}},
+                                 "Index name must have <= 253 chars. Please shorten index name \"" +
+                                     std::string(254, 'i') + "\""},
+                      CreateCase{"BlankIndexName",
+                                 {{"A", ftInteger, 0, false}},
+                                 {{"", "A", "", "", 0}},
+                                 "Index name cannot be not blank. Please set non-blank index name."},
+                      CreateCase{"PeriodInFieldName",
+                                 {{"a.b", ftInteger, 0, false}},
+                                 {},
+                                 "Invalid field name \"a.b\". " + kAdvice},
+                      CreateCase{"LeadingSpaceInFieldName",
+                                 {{" a", ftInteger, 0, false}},
+                                 {},
+                                 "Invalid field name \" a\". " + kAdvice},
+                      CreateCase{"BracketsInIndexName",
+                                 {{"A", ftInteger, 0, false}},
+                                 {{"i[1]", "A", "", "", 0}},
+                                 "Invalid index name \"i[1]\". " + kAdvice},
+                      CreateCase{"EmptyFieldName",
+                                 {{"", ftInteger, 0, false}},
+                                 {},
+                                 "TVelaDataManager.CreateTable - field name is empty."},
+                      CreateCase{"NegativeStringSize",
+                                 {{"S", ftString, -1, false}},
+                                 {},
+                                 "Error in TVelaDataManager.CreateTable - illegal string size !"},
+                      CreateCase{"ZeroBytesSize",
+                                 {{"S", ftBytes, 0, false}},
+                                 {},
+                                 "Error in TVelaDataManager.CreateTable - illegal ftBytes size !"},
+                      CreateCase{"NegativeWideStringSize",
+                                 {{"S", ftWideString, -2, false}},
+                                 {},
+                                 "Error in TVelaDataManager.CreateTable - illegal wide string size !"},
+                      CreateCase{"UnsupportedFieldType",
+                                 {{"S", 13, 0, false}},
+                                 {},
+                                 "Error in TVelaDataManager.CreateTable - Unsupported DB type!"},
+                      CreateCase{"IndexOnAMissingField",
+                                 {{"A", ftInteger, 0, false}},
+                                 {{"i", "Z", "", "", 0}},
+                                 "Cannot add index. Field 'Z' not found - Native error: 01067"}),
+    [](const ::testing::TestParamInfo<CreateCase>& info) { return info.param.name; });
 
 TEST(TableCreateTest, DefinedAutoIncFieldIsNotAFieldAndSetsTheMarker) {
   TableHarness h;

@@ -12,9 +12,10 @@
 namespace ombrel::platform {
 namespace {
 
-// A short mono 8-bit WAV of silence.
+// A mono 8-bit WAV of ten seconds of silence: long enough to be still
+// playing at every check, also where a real audio output plays it.
 void WriteWav(const std::string& path) {
-  const uint32_t samples = 800;
+  const uint32_t samples = 80000;
   QByteArray bytes("RIFF");
   auto put32 = [&bytes](uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes.append(char((v >> (8 * i)) & 0xFF));
@@ -37,18 +38,28 @@ void WriteWav(const std::string& path) {
   file.write(bytes);
 }
 
-TEST(QtSoundTest, PlaysStopsAndCutsOffWithoutThrowingEvenWithoutAFileOrAnOutput) {
+TEST(QtSoundTest, PlayStartsTheFileStopSilencesItAndAnotherFileCutsItOff) {
   test::TempDir dir;
   WriteWav(dir.file("a.wav"));
   QtSound sound;
   const auto loaded = [&sound] { return QTest::qWaitFor([&sound] { return !sound.loading(); }, 5000); };
   sound.Stop();  // nothing playing yet
-  EXPECT_NO_THROW(sound.Play(dir.file("a.wav")));
-  EXPECT_NO_THROW(sound.Play(dir.file("absent.wav")));  // cuts off the first
-  EXPECT_TRUE(loaded());
-  EXPECT_NO_THROW(sound.Stop());
-  EXPECT_NO_THROW(sound.Play(dir.file("a.wav")));
-  EXPECT_TRUE(loaded());
+  EXPECT_FALSE(sound.playing());
+
+  sound.Play(dir.file("a.wav"));
+  ASSERT_TRUE(loaded());
+  EXPECT_FALSE(sound.failed());
+  EXPECT_TRUE(sound.playing());
+  sound.Stop();
+  EXPECT_FALSE(sound.playing());
+
+  sound.Play(dir.file("a.wav"));
+  EXPECT_TRUE(sound.playing());
+  sound.Play(dir.file("absent.wav"));  // cuts off the first; plays nothing
+  ASSERT_TRUE(loaded());
+  EXPECT_TRUE(sound.failed());
+  EXPECT_FALSE(sound.playing());
+  sound.Stop();
 }
 
 }  // namespace

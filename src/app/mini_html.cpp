@@ -1,13 +1,16 @@
-#include "mainwindow/mini_html.h"
+#include "app/mini_html.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
+#include <algorithm>
 
-namespace ombrel::mainwindow {
+namespace ombrel::app {
 namespace {
 
 // The attributes of a tag: name="value", name='value' or name=value.
@@ -41,6 +44,22 @@ QString FontTag(const QString& body) {
   return QStringLiteral("<span style=\"%1\">").arg(style);
 }
 
+// <INDENT x="N"> becomes a tab whose stop Prepare sets at N pixels.
+const QString kIndentMark = QStringLiteral("<span style=\"white-space:pre\">&#9;</span>");
+
+// The x positions of the INDENT tags of markup, in increasing order.
+QList<QTextOption::Tab> IndentStops(const QString& markup) {
+  static const QRegularExpression pattern(QStringLiteral(R"re(<\s*INDENT\b([^>]*)>)re"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  QList<qreal> positions;
+  for (auto it = pattern.globalMatch(markup); it.hasNext();)
+    positions << Attributes(it.next().captured(1)).value(QStringLiteral("x")).toInt();
+  std::sort(positions.begin(), positions.end());
+  QList<QTextOption::Tab> stops;
+  for (const qreal x : positions) stops << QTextOption::Tab(x, QTextOption::LeftTab);
+  return stops;
+}
+
 // The Qt rich text of one tag body ("B", "/FONT", "FONT color=..."), or a
 // null string for a tag the markup does not know.
 QString TranslateTag(const QString& body) {
@@ -61,6 +80,7 @@ QString TranslateTag(const QString& body) {
                            : QStringLiteral("<p align=\"%1\">").arg(align.toHtmlEscaped());
   }
   if (name == QStringLiteral("/P")) return QStringLiteral("</p>");
+  if (name == QStringLiteral("INDENT")) return kIndentMark;
   return {};
 }
 
@@ -94,6 +114,12 @@ void Prepare(QTextDocument& document, const QString& markup, const QFont& font, 
   option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
   document.setDefaultTextOption(option);
   document.setHtml(MiniHtmlToRichText(markup));
+  const QList<QTextOption::Tab> stops = IndentStops(markup);
+  if (stops.isEmpty()) return;
+  QTextBlockFormat format;
+  format.setTabPositions(stops);
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    QTextCursor(block).mergeBlockFormat(format);
 }
 
 void Paint(QPainter& painter, QTextDocument& document, const QRect& clip, QPointF origin,
@@ -168,4 +194,4 @@ int WrappedMiniHtmlHeight(const QString& markup, const QFont& font, int width) {
   return static_cast<int>(std::ceil(document.size().height()));
 }
 
-}  // namespace ombrel::mainwindow
+}  // namespace ombrel::app

@@ -7,14 +7,17 @@
 
 class QPainter;
 
-namespace ombrel::mainwindow {
+namespace ombrel::app {
 
-// The agenda's mini-HTML: the cell texts of the month grid and of the day
-// task list and the clock label. Recognised tags (any case): <B>, <I>, <U>,
-// <S>, <SUP>, <SUB> and their ends; <FONT color="#RRGGBB" size="points"
-// face="name" bgcolor="#RRGGBB"> and </FONT>; <P align="left|center|right">
-// and </P>; <BR>. Any other "<...>" is shown as it stands. Spaces are kept as
-// written (a leading space and double spaces show).
+// The agenda's mini-HTML: the cell texts of the month grid, of the day task
+// list and of the year grid of holidays, and the clock label. Recognised tags
+// (any case): <B>, <I>, <U>, <S>, <SUP>, <SUB> and their ends; <FONT
+// color="#RRGGBB" size="points" face="name" bgcolor="#RRGGBB"> and </FONT>;
+// <P align="left|center|right"> and </P>; <BR>; <INDENT x="N">, after which
+// the text goes on N pixels from the left of the drawing (the year grid's
+// titles line up that way; a text already past N goes on to the next stop).
+// Any other "<...>" is shown as it stands. Spaces are kept as written (a
+// leading space and double spaces show).
 
 // The markup as Qt rich text.
 QString MiniHtmlToRichText(const QString& markup);
@@ -30,4 +33,4 @@ void DrawWrappedMiniHtml(QPainter& painter, const QRect& rect, const QString& ma
 // The height of markup wrapped to width.
 int WrappedMiniHtmlHeight(const QString& markup, const QFont& font, int width);
 
-}  // namespace ombrel::mainwindow
+}  // namespace ombrel::app

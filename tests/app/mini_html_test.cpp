@@ -1,11 +1,11 @@
-#include "mainwindow/mini_html.h"
+#include "app/mini_html.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 
-namespace ombrel::mainwindow {
+namespace ombrel::app {
 namespace {
 
 TEST(MiniHtmlTest, TranslatesTheMarkupTheWindowsWrite) {
@@ -54,6 +54,39 @@ TEST(MiniHtmlTest, DrawsInTheMarkupColourOverTheDefault) {
   EXPECT_GT(blue, 10);
 }
 
+// The leftmost column holding a dark pixel at or after from, or -1.
+int FirstInkFrom(const QImage& image, int from) {
+  for (int x = from; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (qGray(image.pixel(x, y)) < 128) return x;
+  return -1;
+}
+
+TEST(MiniHtmlTest, IndentPutsTheRestOfTheLineAtItsPosition) {
+  for (const int indent : {32, 60}) {
+    QImage image(200, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      DrawMiniHtml(painter, image.rect(), QStringLiteral("<B> 1 L</B><INDENT x=\"%1\">Férié").arg(indent),
+                   QFont(QStringLiteral("Tahoma"), 8), Qt::black, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    const int lastOfPrefix = [&] {
+      int last = -1;
+      for (int x = 0; x < indent; ++x)
+        if (FirstInkFrom(image, x) == x) last = x;
+      return last;
+    }();
+    EXPECT_GT(lastOfPrefix, 0) << "the prefix is drawn";
+    EXPECT_LT(lastOfPrefix, 30) << "and nothing else before the indent";
+    const int title = FirstInkFrom(image, lastOfPrefix + 1);
+    EXPECT_GE(title, indent) << indent;
+    EXPECT_LE(title, indent + 2) << indent;
+  }
+  EXPECT_EQ(MiniHtmlToRichText(QStringLiteral("a<INDENT x=\"32\">b")),
+            QStringLiteral("a<span style=\"white-space:pre\">&#9;</span>b"));
+}
+
 TEST(MiniHtmlTest, WrappedTextGrowsWithItsLength) {
   const QFont font(QStringLiteral("Tahoma"), 8);
   const int one = WrappedMiniHtmlHeight(QStringLiteral("Court"), font, 150);
@@ -66,4 +99,4 @@ TEST(MiniHtmlTest, WrappedTextGrowsWithItsLength) {
 }
 
 }  // namespace
-}  // namespace ombrel::mainwindow
+}  // namespace ombrel::app

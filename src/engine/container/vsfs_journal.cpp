@@ -1,0 +1,129 @@
+#include "engine/container/vsfs_journal.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/crypto/checksum.h"
+
+namespace ombrel::engine {
+namespace {
+
+constexpr char kSignature[] = "QVSFSJNL";
+// Unchanged bytes between two changes shorter than an entry header are
+// kept in one entry with them.
+constexpr size_t kJoinGap = 16;
+
+template <typename T>
+void Put(uint8_t* at, T value) {
+  std::memcpy(at, &value, sizeof value);  // little-endian machines only, as the rest of the engine
+}
+
+template <typename T>
+T Get(const uint8_t* at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+void TVSFSJournal::AddChanges(int64_t offset, const uint8_t* before, const uint8_t* after, size_t length) {
+  size_t at = 0;
+  while (at < length) {
+    while (at + 8 <= length && Get<uint64_t>(before + at) == Get<uint64_t>(after + at)) at += 8;
+    while (at < length && before[at] == after[at]) ++at;
+    if (at == length) break;
+    size_t end = at + 1;
+    for (size_t same = 0; end < length && same <= kJoinGap; ++end) same = before[end] == after[end] ? same + 1 : 0;
+    while (end > at && before[end - 1] == after[end - 1]) --end;
+    ranges.push_back({offset + static_cast<int64_t>(at), std::vector<uint8_t>(before + at, before + end)});
+    const size_t seen = std::min(end - at, kWitnessBytes - witness.size());
+    witness.insert(witness.end(), after + at, after + at + seen);
+    at = end;
+  }
+}
+
+std::vector<platform::File::Span> TVSFSJournal::Spans(std::vector<uint8_t>& scratch) const {
+  scratch.assign(static_cast<size_t>(kHeaderBytes + kEntryHeaderBytes * int64_t(ranges.size())), 0);
+  uint8_t* header = scratch.data();
+  std::memcpy(header, kSignature, 8);
+  Put<int64_t>(header + 8, oldSize);
+  Put<int32_t>(header + 16, static_cast<int32_t>(ranges.size()));
+  Put<int32_t>(header + 20, static_cast<int32_t>(witness.size()));
+  std::vector<platform::File::Span> spans{{header, static_cast<size_t>(kHeaderBytes)}};
+  uint32_t crc = crypto::Crc32(header, 24);
+  uint8_t* entry = header + kHeaderBytes;
+  for (const Range& range : ranges) {
+    Put<int64_t>(entry, range.offset);
+    Put<int32_t>(entry + 8, static_cast<int32_t>(range.bytes.size()));
+    crc = crypto::Crc32(entry, kEntryHeaderBytes, crc);
+    crc = crypto::Crc32(range.bytes.data(), range.bytes.size(), crc);
+    spans.push_back({entry, static_cast<size_t>(kEntryHeaderBytes)});
+    spans.push_back({const_cast<uint8_t*>(range.bytes.data()), range.bytes.size()});
+    entry += kEntryHeaderBytes;
+  }
+  crc = crypto::Crc32(witness.data(), witness.size(), crc);
+  spans.push_back({const_cast<uint8_t*>(witness.data()), witness.size()});
+  Put<uint32_t>(header + 24, crc);
+  return spans;
+}
+
+std::vector<uint8_t> TVSFSJournal::Encode() const {
+  std::vector<uint8_t> scratch;
+  std::vector<uint8_t> out;
+  for (const platform::File::Span& span : Spans(scratch)) {
+    const auto* bytes = static_cast<const uint8_t*>(span.data);
+    out.insert(out.end(), bytes, bytes + span.size);
+  }
+  return out;
+}
+
+std::optional<TVSFSJournal> TVSFSJournal::Decode(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < static_cast<size_t>(kHeaderBytes) || std::memcmp(bytes.data(), kSignature, 8) != 0)
+    return std::nullopt;
+  TVSFSJournal journal;
+  journal.oldSize = Get<int64_t>(&bytes[8]);
+  const int32_t count = Get<int32_t>(&bytes[16]);
+  const int32_t witness = Get<int32_t>(&bytes[20]);
+  if (journal.oldSize < 0 || count < 0 || witness < 0 || witness > int32_t(kWitnessBytes)) return std::nullopt;
+  uint32_t crc = crypto::Crc32(bytes.data(), 24);
+  size_t at = static_cast<size_t>(kHeaderBytes);
+  int64_t end = 0;  // of the previous entry
+  for (int32_t i = 0; i < count; ++i) {
+    if (bytes.size() - at < static_cast<size_t>(kEntryHeaderBytes)) return std::nullopt;
+    const int64_t offset = Get<int64_t>(&bytes[at]);
+    const int32_t length = Get<int32_t>(&bytes[at + 8]);
+    if (offset < end || length <= 0 || length > journal.oldSize - offset ||
+        bytes.size() - at - static_cast<size_t>(kEntryHeaderBytes) < static_cast<size_t>(length))
+      return std::nullopt;
+    crc = crypto::Crc32(&bytes[at], static_cast<size_t>(kEntryHeaderBytes) + static_cast<size_t>(length), crc);
+    const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(at) + kEntryHeaderBytes;
+    journal.ranges.push_back({offset, std::vector<uint8_t>(first, first + length)});
+    at += static_cast<size_t>(kEntryHeaderBytes) + static_cast<size_t>(length);
+    end = offset + length;
+  }
+  if (bytes.size() - at < static_cast<size_t>(witness)) return std::nullopt;
+  journal.witness.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(at) + witness);
+  crc = crypto::Crc32(journal.witness.data(), journal.witness.size(), crc);
+  if (crc != Get<uint32_t>(&bytes[24])) return std::nullopt;
+  return journal;
+}
+
+bool TVSFSJournal::Belongs(int64_t size, const std::function<void(int64_t, uint8_t*, int64_t)>& read) const {
+  if (size < oldSize) return false;
+  size_t checked = 0;
+  std::vector<uint8_t> disk;
+  for (const Range& range : ranges) {
+    if (checked == witness.size()) break;
+    const size_t length = std::min(range.bytes.size(), witness.size() - checked);
+    disk.assign(length, 0);
+    read(range.offset, disk.data(), int64_t(length));
+    for (size_t i = 0; i < length; ++i)
+      if (disk[i] != range.bytes[i] && disk[i] != witness[checked + i]) return false;
+    checked += length;
+  }
+  return true;
+}
+
+}  // namespace ombrel::engine
