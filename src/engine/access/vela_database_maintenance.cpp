@@ -129,10 +129,7 @@ bool TVelaDatabase::RepairDatabase(std::string& log, bool deleteCorrupted) {
   if (!cancelled) RepairTables(*work, log, deleteCorrupted, cancelled, progress);
   work.reset();
   progress(100);
-  if (cancelled) {
-    result = false;
-    log += std::string(kEol) + "RepairDatabase cancelled. Original database file restored.";
-  }
+  if (cancelled) result = false;
   if (!lastRepair_.damagedCopy.empty()) {
     if (result && lastRepair_.LostNothing()) {
       platform::File::Delete(lastRepair_.damagedCopy);
@@ -141,6 +138,7 @@ bool TVelaDatabase::RepairDatabase(std::string& log, bool deleteCorrupted) {
       log += std::string(kEol) + "A copy of the damaged file is kept as \"" + lastRepair_.damagedCopy + "\".";
     }
   }
+  if (cancelled) log += std::string(kEol) + "RepairDatabase cancelled. Original database file restored.";
   return result;
 }
 
