@@ -77,7 +77,7 @@ void TContainerSalvage::AddLostFiles() {
   std::set<int32_t> mapPages;
   std::set<int32_t> followers;  // map pages that another map page chains to
   std::vector<int32_t> next(static_cast<size_t>(h.pageCount), -1);
-  for (int32_t pageNo = 1; pageNo < h.pageCount; ++pageNo) {
+  for (int32_t pageNo = 1; pageNo < PagesInStream(); ++pageNo) {
     TPageHeader header;
     if (!pages_.ReadPage(pageNo, nullptr, 0, {}, &header) || header.type != kPageMap) continue;
     mapPages.insert(pageNo);
@@ -138,11 +138,13 @@ void TContainerSalvage::ResolvePaths(const std::vector<FileRec>& slots, const st
   }
 }
 
+// A file has no more data pages than the stream holds pages: the slots of a
+// map that cannot be read are counted up to that, not up to what a damaged
+// size claims.
 std::vector<TContainerSalvage::TMapSlot> TContainerSalvage::ReadMap(const FileRec& item) {
-  const TVSFSHeader& h = pages_.Header();
-  const int64_t dataCount = Ceil(item.size, pages_.DataSize());
-  std::vector<TMapSlot> slots(static_cast<size_t>(dataCount), TMapSlot{0, false});
-  if (item.isFolder == 1 || item.firstMapPageNo == -1 || dataCount == 0) return slots;
+  const int64_t dataCount = std::min(Ceil(item.size, pages_.DataSize()), PagesInStream());
+  std::vector<TMapSlot> slots(static_cast<size_t>(std::max<int64_t>(dataCount, 0)), TMapSlot{0, false});
+  if (item.isFolder == 1 || item.firstMapPageNo == -1 || dataCount <= 0) return slots;
   const int perMap = pages_.DataSize() / 4;
   const int64_t mapCount = std::max<int64_t>(1, Ceil(dataCount, perMap));
   std::vector<uint8_t> data(static_cast<size_t>(pages_.DataSize()));
@@ -150,7 +152,7 @@ std::vector<TContainerSalvage::TMapSlot> TContainerSalvage::ReadMap(const FileRe
   size_t filled = 0;
   int32_t pageNo = item.firstMapPageNo;
   for (int64_t j = 0; j < mapCount; ++j) {
-    if (pageNo < 1 || pageNo >= h.pageCount || !seen.insert(pageNo).second) break;
+    if (pageNo < 1 || pageNo >= PagesInStream() || !seen.insert(pageNo).second) break;
     TPageHeader header;
     const TSalvagedPage status = pages_.SalvagePage(pageNo, data.data(), -1, kPageMap, 0, false, &header);
     structurePages_.push_back(pageNo);
@@ -159,11 +161,22 @@ std::vector<TContainerSalvage::TMapSlot> TContainerSalvage::ReadMap(const FileRe
     if (stored) ++damagedStructurePages_;
     for (int k = 0; k < perMap && filled < slots.size(); ++k, ++filled) {
       const int32_t dataPage = GetI32(&data[static_cast<size_t>(k) * 4]);
-      if (dataPage >= 1 && dataPage < h.pageCount) slots[filled] = TMapSlot{dataPage, stored};
+      if (dataPage >= 1 && dataPage < PagesInStream()) slots[filled] = TMapSlot{dataPage, stored};
     }
     pageNo = header.next;
   }
   return slots;
+}
+
+int64_t TContainerSalvage::PagesInStream() const {
+  return std::min<int64_t>(pages_.Header().pageCount, Ceil(pages_.StreamSize(), pages_.PageSize()));
+}
+
+int64_t TContainerSalvage::SalvagedSize(size_t i) const {
+  const std::vector<int32_t>& pages = dataPages_[i];
+  size_t useful = pages.size();
+  while (useful > 0 && pages[useful - 1] == 0) --useful;
+  return std::min<int64_t>(entries_[i].item.size, int64_t(useful) * pages_.DataSize());
 }
 
 void TContainerSalvage::ReadMaps() {
@@ -217,7 +230,7 @@ void TContainerSalvage::AdoptOrphanPages(const std::set<int32_t>& claimed) {
   if (missing == nullptr) return;
   const auto gaps = static_cast<size_t>(std::count(missing->begin(), missing->end(), 0));
   std::vector<int32_t> orphans;
-  for (int32_t pageNo = 1; pageNo < pages_.Header().pageCount && orphans.size() <= gaps; ++pageNo) {
+  for (int32_t pageNo = 1; pageNo < PagesInStream() && orphans.size() <= gaps; ++pageNo) {
     if (claimed.contains(pageNo) || std::binary_search(structurePages_.begin(), structurePages_.end(), pageNo))
       continue;
     TPageHeader header;

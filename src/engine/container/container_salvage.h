@@ -43,8 +43,13 @@ class TContainerSalvage {
   int LostEntries() const { return lostEntries_; }
   // Directory or map pages whose checksum failed.
   int DamagedStructurePages() const { return damagedStructurePages_; }
-  // The data pages of entry i of Entries(), ceil(size / D) of them.
+  // The data pages of entry i of Entries(), ceil(size / D) of them unless
+  // the stream holds fewer pages (or the size is damaged): then as many as
+  // the stream holds pages.
   const std::vector<int32_t>& DataPages(size_t i) const { return dataPages_[i]; }
+  // The size of entry i that what is left can fill: its size, cut before
+  // the data pages at its end that no readable map names.
+  int64_t SalvagedSize(size_t i) const;
   // Data pages found again for a file whose map page was lost.
   int AdoptedPages() const { return adoptedPages_; }
   // Files of lost directory entries put in "\lost+found".
@@ -63,6 +68,8 @@ class TContainerSalvage {
   std::vector<TMapSlot> ReadMap(const FileRec& item);
   void ReadMaps();
   void AdoptOrphanPages(const std::set<int32_t>& claimed);
+  // Pages the stream holds (a cut file holds fewer than its header counts).
+  int64_t PagesInStream() const;
 
   TPageFileManager& pages_;
   std::vector<TEntry> entries_;

@@ -137,11 +137,13 @@ bool TVSingleFileSystem::Rebuild(std::string& log, bool deleteCorrupted, bool sa
       copy.accessed = item.accessed;
       try {
         const std::vector<int32_t>& oldPages = source.DataPages(static_cast<size_t>(i));
-        if (!salvage && std::find(oldPages.begin(), oldPages.end(), 0) != oldPages.end()) {
+        if (!salvage && (std::find(oldPages.begin(), oldPages.end(), 0) != oldPages.end() ||
+                         int64_t(oldPages.size()) * pages_->DataSize() < item.size)) {
           if (!deleteCorrupted) throw EngineError("TUserFilePageMapManager.GetMaps - Error on reading map page.");
           throw CopyFailure{kErrRepairMap};
         }
-        if (item.size > 0 && !fresh->maps_->SetSize(copy, item.size, false)) {
+        const int64_t size = salvage ? source.SalvagedSize(static_cast<size_t>(i)) : item.size;
+        if (size > 0 && !fresh->maps_->SetSize(copy, size, false)) {
           fresh->OutOfSpace();
           throw EngineError("Not enough space");
         }
@@ -174,8 +176,13 @@ bool TVSingleFileSystem::Rebuild(std::string& log, bool deleteCorrupted, bool sa
         }
         damagedPages_ += tally.stored + tally.lost;
         if (tally.stored + tally.lost > 0) log += tally.Describe(path);
+        if (size < item.size) {
+          damagedPages_ += int((item.size - size + pages_->DataSize() - 1) / pages_->DataSize());
+          log += "File " + Quoted(path) + ": cut from " + std::to_string(item.size) + " to " + std::to_string(size) +
+                 " bytes, its last pages being lost." + kEol;
+        }
         if (tally.total > 0 && tally.lost == tally.total && deleteCorrupted) throw CopyFailure{kErrRepairPage};
-        copy.size = item.size;
+        copy.size = size;
         fresh->dir_->WriteItem(entry, copy);
         fresh->FileClose(handle);
       } catch (const CopyFailure& failure) {
