@@ -10,7 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-wine fonts-liberation2 fontconfig
-  xvfb xauth x11-utils imagemagick calendar xdotool
+  libglib2.0-dev gsettings-desktop-schemas dbus-daemon
+  xvfb xauth x11-utils imagemagick calendar xdotool openbox
 )
 
 missing=()

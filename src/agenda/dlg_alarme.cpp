@@ -1,6 +1,7 @@
 #include "agenda/dlg_alarme.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -189,6 +190,31 @@ void TFDlgAlarme::PlaceOnScreen() {
   const int left = app::CurrentSettings().alerteAnimee ? screen.width() - width()
                                                        : screen.width() / 3 + RandomBelow(screen.width() / 3);
   move(screen.left() + left, screen.top() + top);
+}
+
+// A modal dialog blocks every window but its own descendants, transient
+// windows included: the alarm window is shown as a transient of the modal
+// dialog running then, and moves to the next one (or stands alone) once that
+// dialog is hidden (window managers may hide the transients of a hidden
+// window, and the dialog under it may still be modal).
+void TFDlgAlarme::setVisible(bool visible) {
+  if (visible && !isVisible()) AttachToActiveModal();
+  QWidget::setVisible(visible);
+}
+
+void TFDlgAlarme::AttachToActiveModal() {
+  disconnect(m_modalHidden);
+  QWidget* modal = QApplication::activeModalWidget();
+  QWindow* modalWindow = modal != nullptr && modal != this ? modal->windowHandle() : nullptr;
+  if (modalWindow == nullptr) {
+    if (windowHandle() != nullptr) windowHandle()->setTransientParent(nullptr);
+    return;
+  }
+  create();
+  windowHandle()->setTransientParent(modalWindow);
+  m_modalHidden = connect(modalWindow, &QWindow::visibleChanged, this, [this](bool shown) {
+    if (!shown) QTimer::singleShot(0, this, &TFDlgAlarme::AttachToActiveModal);
+  });
 }
 
 void TFDlgAlarme::showEvent(QShowEvent* event) {

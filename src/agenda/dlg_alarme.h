@@ -42,6 +42,9 @@ class TFDlgAlarme : public QWidget {
   // One step of the slide (TimerMove): 2 pixels to the left; the slide ends
   // once the left edge is left of the centred position.
   void SlideStep();
+  // Showing it while a modal dialog runs (the task editor, a message box)
+  // hangs it on that dialog, so that the dialog's modality does not block it.
+  void setVisible(bool visible) override;
 
   int taskId() const { return m_taskId; }
   int delay() const { return m_delay; }
@@ -70,6 +73,7 @@ class TFDlgAlarme : public QWidget {
   QWidget* BuildAnswerLine();
   void OnDelayChanged(int entry);
   void CloseWith(bool ok);
+  void AttachToActiveModal();
 
   QPointer<QObject> m_receiver;
   int m_taskId = 0;
@@ -87,6 +91,7 @@ class TFDlgAlarme : public QWidget {
   QPushButton* m_btnMerci = nullptr;
   QPushButton* m_btnRappel = nullptr;
   QTimer* m_timerMove = nullptr;
+  QMetaObject::Connection m_modalHidden;  // the modal dialog it is shown over
 };
 
 }  // namespace ombrel::agenda

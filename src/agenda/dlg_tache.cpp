@@ -250,8 +250,10 @@ void TFDlgTache::SetPanelHeight(QWidget* panel, int height) {
   FitHeight();
 }
 
+// The client area is exactly the four panels: the window system adds its
+// title bar and borders around it.
 void TFDlgTache::FitHeight() {
-  int sum = kExtraHeight;
+  int sum = 0;
   for (QWidget* panel : {m_panTexte, m_panAlarme, m_panProg, m_panCommandes})
     if (panel != nullptr) sum += panel->maximumHeight() < QWIDGETSIZE_MAX ? panel->maximumHeight() : 0;
   setFixedSize(kDialogWidth, sum);

@@ -42,7 +42,6 @@ class TFDlgTache : public QDialog {
   static constexpr int kAlarmPanelHeight = 35;
   static constexpr int kProgPanelHeight = 60;
   static constexpr int kCollapsedHeight = 1;
-  static constexpr int kExtraHeight = 37;
 
   explicit TFDlgTache(AgendaStore& store, QWidget* parent = nullptr);
 

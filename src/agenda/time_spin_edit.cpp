@@ -33,8 +33,6 @@ void TTimeSpinEdit::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Home:

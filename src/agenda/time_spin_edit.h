@@ -6,8 +6,9 @@ namespace ombrel::agenda {
 
 // The task editor's time field seHeure: hours and minutes ("hh:mm"). Its
 // arrows change the part that holds the caret, the hours by one or the
-// minutes by five, within one day (no wrapping). Typed keys are discarded:
-// only the arrows, the caret moves and the dialog's Enter and Escape pass.
+// minutes by five, within one day (no wrapping). Typed keys are discarded,
+// PageUp and PageDown included: only the arrows, the caret moves and the
+// dialog's Enter and Escape pass.
 class TTimeSpinEdit : public QTimeEdit {
   Q_OBJECT
 

@@ -1,7 +1,9 @@
 #include "app/mini_html.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -44,6 +46,25 @@ QString FontTag(const QString& body) {
   return QStringLiteral("<span style=\"%1\">").arg(style);
 }
 
+// A transparent pixel as a data URL: <IND> stretches it to its width.
+const QString& BlankPixelUrl() {
+  static const QString url = [] {
+    QImage pixel(1, 1, QImage::Format_ARGB32);
+    pixel.fill(Qt::transparent);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    pixel.save(&png, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.data().toBase64());
+  }();
+  return url;
+}
+
+// <IND x="N">: N pixels of empty room on the line, wherever the drawing is.
+QString IndTag(const QString& attributes) {
+  const int width = std::max(0, Attributes(attributes).value(QStringLiteral("x")).toInt());
+  return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"1\">").arg(BlankPixelUrl()).arg(width);
+}
+
 // <INDENT x="N"> becomes a tab whose stop Prepare sets at N pixels.
 const QString kIndentMark = QStringLiteral("<span style=\"white-space:pre\">&#9;</span>");
 
@@ -68,7 +89,9 @@ QString TranslateTag(const QString& body) {
   static const QStringList kSimple{QStringLiteral("B"),  QStringLiteral("I"),    QStringLiteral("U"),
                                    QStringLiteral("S"),  QStringLiteral("SUP"),  QStringLiteral("SUB"),
                                    QStringLiteral("/B"), QStringLiteral("/I"),   QStringLiteral("/U"),
-                                   QStringLiteral("/S"), QStringLiteral("/SUP"), QStringLiteral("/SUB")};
+                                   QStringLiteral("/S"), QStringLiteral("/SUP"), QStringLiteral("/SUB"),
+                                   QStringLiteral("UL"), QStringLiteral("/UL"),  QStringLiteral("LI"),
+                                   QStringLiteral("/LI")};
   if (kSimple.contains(name) && name == trimmed.toUpper())
     return QLatin1Char('<') + name.toLower() + QLatin1Char('>');
   if (name == QStringLiteral("FONT")) return FontTag(trimmed.mid(4));
@@ -81,6 +104,7 @@ QString TranslateTag(const QString& body) {
   }
   if (name == QStringLiteral("/P")) return QStringLiteral("</p>");
   if (name == QStringLiteral("INDENT")) return kIndentMark;
+  if (name == QStringLiteral("IND")) return IndTag(trimmed.mid(3));
   return {};
 }
 
@@ -151,8 +175,14 @@ QString MiniHtmlToRichText(const QString& markup) {
     if (tag.isNull()) {
       out += TranslateText(markup.mid(open, close - open + 1), afterSpace);
     } else {
+      // A list item starts on a line of its own: a line break just before
+      // it, or before the list's end, makes no extra empty line.
+      if ((tag == QStringLiteral("<li>") || tag == QStringLiteral("</li>") || tag == QStringLiteral("</ul>")) &&
+          out.endsWith(QStringLiteral("<br>")))
+        out.chop(4);
       out += tag;
-      if (tag.startsWith(QStringLiteral("<p")) || tag == QStringLiteral("<br>")) afterSpace = true;
+      if (tag.startsWith(QStringLiteral("<p")) || tag == QStringLiteral("<br>") || tag == QStringLiteral("<li>"))
+        afterSpace = true;
     }
     i = close + 1;
   }

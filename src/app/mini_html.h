@@ -15,8 +15,10 @@ namespace ombrel::app {
 // color="#RRGGBB" size="points" face="name" bgcolor="#RRGGBB"> and </FONT>;
 // <P align="left|center|right"> and </P>; <BR>; <INDENT x="N">, after which
 // the text goes on N pixels from the left of the drawing (the year grid's
-// titles line up that way; a text already past N goes on to the next stop).
-// Any other "<...>" is shown as it stands. Spaces are kept as written (a
+// titles line up that way; a text already past N goes on to the next stop;
+// only the drawing functions below place it, Qt rich text alone does not);
+// <IND x="N">, which leaves N pixels of empty room on the line; the bullet
+// list <UL>, <LI> and their ends. Any other "<...>" is shown as it stands. Spaces are kept as written (a
 // leading space and double spaces show).
 
 // The markup as Qt rich text.

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 
 #include "platform/autostart.h"
+#include "platform/desktop/desktop_choice.h"
 #include "platform/file_registry.h"
+#include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_sound.h"
 
 namespace ombrel::app {
@@ -14,7 +16,9 @@ struct ProcessState {
   Settings settings;
   std::unique_ptr<platform::Registry> registry;
   std::unique_ptr<platform::Autostart> autostart;
+  std::unique_ptr<platform::Desktop> desktop;
   std::unique_ptr<platform::Sound> sound;
+  std::unique_ptr<platform::Shell> shell;
   QString programPath;
 };
 
@@ -57,6 +61,16 @@ void SetUserAutostart(std::unique_ptr<platform::Autostart> autostart) {
   State().autostart = std::move(autostart);
 }
 
+platform::Desktop& UserDesktop() {
+  auto& desktop = State().desktop;
+  if (!desktop) desktop = platform::SessionDesktop();
+  return *desktop;
+}
+
+void SetUserDesktop(std::unique_ptr<platform::Desktop> desktop) {
+  State().desktop = std::move(desktop);
+}
+
 platform::Sound& AlarmSound() {
   auto& sound = State().sound;
   if (!sound) sound = std::make_unique<platform::QtSound>();
@@ -65,6 +79,16 @@ platform::Sound& AlarmSound() {
 
 void SetAlarmSound(std::unique_ptr<platform::Sound> sound) {
   State().sound = std::move(sound);
+}
+
+platform::Shell& UserShell() {
+  auto& shell = State().shell;
+  if (!shell) shell = std::make_unique<platform::QtShell>();
+  return *shell;
+}
+
+void SetUserShell(std::unique_ptr<platform::Shell> shell) {
+  State().shell = std::move(shell);
 }
 
 QString ProgramPath() {

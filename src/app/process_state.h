@@ -7,7 +7,9 @@
 
 namespace ombrel::platform {
 class Autostart;
+class Desktop;
 class Registry;
+class Shell;
 class Sound;
 }  // namespace ombrel::platform
 
@@ -31,9 +33,19 @@ void SetUserRegistry(std::unique_ptr<platform::Registry> registry);
 platform::Autostart& UserAutostart();
 void SetUserAutostart(std::unique_ptr<platform::Autostart> autostart);
 
+// The wallpaper of the running desktop: the session's (XDG_CURRENT_DESKTOP)
+// unless replaced.
+platform::Desktop& UserDesktop();
+void SetUserDesktop(std::unique_ptr<platform::Desktop> desktop);
+
 // The alarm sounds' player: Qt Multimedia unless replaced.
 platform::Sound& AlarmSound();
 void SetAlarmSound(std::unique_ptr<platform::Sound> sound);
+
+// The desktop's open action (web pages, mail, documents): the desktop's
+// unless replaced.
+platform::Shell& UserShell();
+void SetUserShell(std::unique_ptr<platform::Shell> shell);
 
 // The full path of the running program (the application's file path unless set).
 QString ProgramPath();

@@ -9,7 +9,10 @@ inline const QString kApplicationTitle = QStringLiteral("Calendrier Ombrel");
 // The program title: tray hint, left panel title, alarm windows, about box,
 // name of the wallpaper bitmaps (so it stays a valid file name).
 inline const QString kProgramTitle = QStringLiteral("Ombrel Agenda");
-inline const QString kPublisherWebAddress = QStringLiteral("https://www.ombrel.example");
+// The publisher's web address is shown without its scheme, which is put in
+// front when the page is opened.
+inline const QString kPublisherWebAddress = QStringLiteral("www.ombrel.example");
+inline const QString kPublisherWebScheme = QStringLiteral("https://");
 inline const QString kPublisherEmailAddress = QStringLiteral("contact@ombrel.example");
 
 // The main window's class name, which other programs look for.

@@ -1,5 +1,7 @@
 #include "app/settings.h"
 
+#include <vector>
+
 #include "app/process_state.h"
 #include "app/program_identity.h"
 #include "platform/registry.h"
@@ -86,23 +88,24 @@ class Reader {
   const platform::Registry& m_registry;
 };
 
+// Collects every value in table order, so that the store writes them in one step.
 class Writer {
  public:
-  explicit Writer(platform::Registry& registry) : m_registry(registry) {}
-
   void Boolean(const std::string& name, bool value) { Number(name, value ? 1u : 0u); }
   void Integer(const std::string& name, int32_t value) { Number(name, static_cast<uint32_t>(value)); }
   void Colour(const std::string& name, ColourValue value) { Number(name, value); }
   void Text(const std::string& name, const QString& value) {
-    m_registry.Write(kSettingsKey, name, platform::RegistryValue::String(value.toStdString()));
+    m_values.push_back({name, platform::RegistryValue::String(value.toStdString())});
   }
+
+  const std::vector<platform::NamedRegistryValue>& values() const { return m_values; }
 
  private:
   void Number(const std::string& name, uint32_t value) {
-    m_registry.Write(kSettingsKey, name, platform::RegistryValue::Dword(value));
+    m_values.push_back({name, platform::RegistryValue::Dword(value)});
   }
 
-  platform::Registry& m_registry;
+  std::vector<platform::NamedRegistryValue> m_values;
 };
 
 }  // namespace
@@ -122,8 +125,9 @@ void LoadSettings(Settings& settings, const platform::Registry& registry, const 
 }
 
 void SaveSettings(const Settings& settings, platform::Registry& registry) {
-  Writer writer(registry);
+  Writer writer;
   VisitSettings(settings, writer);
+  registry.WriteAll(kSettingsKey, writer.values());
 }
 
 void LoadSettings() {

@@ -1,6 +1,5 @@
 #include "mainwindow/calend.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -8,14 +7,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
-#include <QWindow>
 
-#include "agenda/dlg_feries.h"
 #include "agenda/dlg_tache.h"
 #include "agenda/memory_agenda.h"
 #include "app/clock.h"
@@ -26,35 +22,31 @@
 #include "app/ombrel_application.h"
 #include "app/process_state.h"
 #include "app/program_identity.h"
+#include "mainwindow/background.h"
+#include "mainwindow/calend_wallpaper_window.h"
+#include "mainwindow/command_group.h"
 #include "mainwindow/day_panel.h"
-#include "mainwindow/html_label.h"
+#include "mainwindow/help_panel.h"
 #include "mainwindow/left_panel.h"
+#include "mainwindow/legend_panel.h"
 #include "mainwindow/planning_grid.h"
 #include "mainwindow/shadow_label.h"
 #include "mainwindow/small_calendar.h"
 #include "mainwindow/task_list.h"
 #include "mainwindow/tray_picture.h"
+#include "mainwindow/user_wallpaper.h"
+#include "mainwindow/wallpaper.h"
+#include "mainwindow/window_frame.h"
+#include "mainwindow/window_move_resize.h"
 #include "platform/autostart.h"
 #include "platform/qt/instance_channel.h"
 
 namespace ombrel::mainwindow {
 namespace {
 
-constexpr int kClockIntervalMs = 1000;
 constexpr int kHintDurationMs = 10000;
-constexpr int kSplitterWidth = 3;
-constexpr int kLeftPanelMinWidth = 210;
-constexpr int kLeftPanelMaxWidth = 400;
-constexpr int kGridPanelMinWidth = 400;
-constexpr int kGridPanelMinHeight = 350;
-
-const QString kQuitQuestion =
-    QStringLiteral("Vous ne serez plus averti(e) en cas d'alerte.\r\nSouhaitez-vous quitter l'application ?");
-
-QRect WholeScreen() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? QRect(QPoint(0, 0), screen->geometry().size()) : QRect(0, 0, 1024, 768);
-}
+const QPoint kHelpPanelPlace(240, 60);
+const QPoint kLegendPanelPlace(650, 60);  // beside the help panel
 
 }  // namespace
 
@@ -68,6 +60,7 @@ TFCalend::TFCalend(std::unique_ptr<agenda::AgendaStore> agenda, DatabaseSteps da
       m_agenda(std::move(agenda)),
       m_databaseSteps(std::move(databaseSteps)) {
   BuildWindow();
+  InstallCommands();
   app::HourglassCursor hourglass;
   m_timerAlarme->stop();
   try {
@@ -91,12 +84,14 @@ void TFCalend::BuildWindow() {
   setObjectName(app::kMainWindowClass);
   setWindowTitle(app::kApplicationTitle);
   setWindowIcon(TrayPicture());
+  setAutoFillBackground(true);
 
   m_panGauche = new QWidget;
   m_panGauche->setObjectName(QStringLiteral("panGauche"));
   m_panGauche->setMinimumWidth(kLeftPanelMinWidth);
   m_panGauche->setMaximumWidth(kLeftPanelMaxWidth);
   m_panGauche->setAutoFillBackground(true);
+  m_panGauche->installEventFilter(this);
   m_panPlanning = new QWidget;
   m_panPlanning->setObjectName(QStringLiteral("panPlanning"));
   m_panPlanning->setMinimumSize(kGridPanelMinWidth, kGridPanelMinHeight);
@@ -110,28 +105,46 @@ void TFCalend::BuildWindow() {
   auto* gridLayout = new QHBoxLayout(m_panPlanning);
   gridLayout->setContentsMargins(0, 0, 0, 0);
   gridLayout->addWidget(m_grid);
-  ConnectPanels();
+  m_userWallpaper = std::make_unique<UserWallpaper>(app::UserDesktop(), app::UserRegistry(),
+                                                    app::DataFolder() + app::kProgramTitle + QStringLiteral(".bmp"));
+  m_background = std::make_unique<Background>(*this, *m_grid, *m_userWallpaper);
+  m_wallpaperWindow = std::make_unique<CalendWallpaperWindow>(*this);
+  m_wallpaper = std::make_unique<Wallpaper>(*m_wallpaperWindow, *m_userWallpaper);
 
   m_splitter = new QSplitter(Qt::Horizontal);
+  m_splitter->setObjectName(QStringLiteral("Splitter"));
   m_splitter->setHandleWidth(kSplitterWidth);
   m_splitter->setChildrenCollapsible(false);
+  m_splitter->setOpaqueResize(false);  // the left panel takes its new width when the splitter is let go
   m_splitter->addWidget(m_panGauche);
   m_splitter->addWidget(m_panPlanning);
   m_splitter->setStretchFactor(0, 0);
   m_splitter->setStretchFactor(1, 1);
+  m_frame = new TWindowFrame(m_splitter);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(m_splitter);
+  layout->addWidget(m_frame);
+  m_moveResize = new TWindowMoveResize(*this, this);
+
+  m_helpPanel = new THelpPanel(this);
+  m_helpPanel->move(kHelpPanelPlace);
+  m_legendPanel = new TLegendPanel(this);
+  m_legendPanel->move(kLegendPanelPlace);
 
   m_timerAlarme = new QTimer(this);
   m_timerAlarme->setInterval(kAlarmIntervalMs);
   connect(m_timerAlarme, &QTimer::timeout, this, &TFCalend::AlarmPass);
   m_timerHorloge = new QTimer(this);
   m_timerHorloge->setInterval(kClockIntervalMs);
-  connect(m_timerHorloge, &QTimer::timeout, this, &TFCalend::OnClockTick);
+  connect(m_timerHorloge, &QTimer::timeout, this, &TFCalend::ClockTick);
+  m_leftPanelResized = new QTimer(this);
+  m_leftPanelResized->setSingleShot(true);
+  m_leftPanelResized->setInterval(0);
+  connect(m_leftPanelResized, &QTimer::timeout, this, &TFCalend::OnLeftPanelResized);
 
   BuildTray();
+  ConnectPanels();
 
   m_channel = new platform::InstanceChannel(app::kMainWindowClass, {}, this);
   connect(m_channel, &platform::InstanceChannel::messageReceived, this, &TFCalend::OnChannelMessage);
@@ -144,21 +157,7 @@ void TFCalend::BuildWindow() {
 }
 
 void TFCalend::BuildTray() {
-  m_trayMenu = new QMenu(this);
-  QAction* ouvrir = m_trayMenu->addAction(QStringLiteral("Ouvrir"), this, &TFCalend::Ouvrir);
-  QFont bold = ouvrir->font();
-  bold.setBold(true);
-  ouvrir->setFont(bold);
-  m_trayMenu->setDefaultAction(ouvrir);
-  m_trayMenu->addAction(QStringLiteral("A propos de ..."), this, &TFCalend::AProposDe);
-  m_trayMenu->addSeparator();
-  m_trayMenu->addAction(QStringLiteral("Arrêter l'application"), this, &TFCalend::ArreterApplication);
-
   m_trayIcon = new QSystemTrayIcon(TrayPicture(), this);
-  m_trayIcon->setContextMenu(m_trayMenu);
-  connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::Trigger) Ouvrir();
-  });
 }
 
 // The creation steps, in their fixed order. Steps that later parts of the
@@ -176,7 +175,7 @@ void TFCalend::CreationSequence() {
   ApplyNormalBounds();
   RegisterAutorun();
   m_programStart = true;
-  // Background rotation: with the background images.
+  RotateBackground(false);
   m_programStart = false;
   ApplyBackground();
   if (m_databaseSteps.bootstrap) m_databaseSteps.bootstrap();
@@ -189,7 +188,7 @@ void TFCalend::CreationSequence() {
   FillGrid();
   m_taskClipboard.clear();
   m_openAlarms.clear();
-  // Legend panel labels: with the window chrome.
+  RefillLegendLabels();
   ApplyPanelColours();
   SetLeftPanelWidth(app::CurrentSettings().largeurPanneauDeGauche);
   m_dlgTache = new agenda::TFDlgTache(*m_agenda, this);
@@ -204,19 +203,6 @@ void TFCalend::ShowTrayIcon() {
   m_trayIcon->show();
 }
 
-void TFCalend::ApplyNormalBounds() {
-  m_normalBounds = StoredOrWholeScreen();
-  setGeometry(m_normalBounds);
-}
-
-QRect TFCalend::StoredOrWholeScreen() const {
-  const app::Settings& s = app::CurrentSettings();
-  if (s.positionFenetreDroite < 0) return WholeScreen();
-  return QRect(
-      QPoint(s.positionFenetreGauche, s.positionFenetreHaut),
-      QSize(s.positionFenetreDroite - s.positionFenetreGauche, s.positionFenetreBas - s.positionFenetreHaut));
-}
-
 // The Run value named after the program's file name is written only when it
 // is missing or empty; an existing one is left alone, whatever it names.
 void TFCalend::RegisterAutorun() {
@@ -228,101 +214,59 @@ void TFCalend::RegisterAutorun() {
   app::SaveSettings();
 }
 
+// The main window, its left panel and the splitter between the panels take
+// "Liste couleur D"; the grid panel the grid's colour.
 void TFCalend::ApplyPanelColours() {
   const app::Settings& s = app::CurrentSettings();
-  QPalette left = m_panGauche->palette();
-  left.setColor(QPalette::Window, app::ToQColor(s.listeCouleurD));
-  m_panGauche->setPalette(left);
+  for (QWidget* widget : {static_cast<QWidget*>(this), m_panGauche, static_cast<QWidget*>(m_splitter)}) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, app::ToQColor(s.listeCouleurD));
+    widget->setPalette(palette);
+  }
+  m_splitter->handle(1)->setAutoFillBackground(true);
   QPalette grid = m_panPlanning->palette();
   grid.setColor(QPalette::Window, app::ToQColor(s.couleurArrierePlan));
   m_panPlanning->setPalette(grid);
-}
-
-void TFCalend::SetLeftPanelWidth(int width) {
-  const int left = std::clamp(width, kLeftPanelMinWidth, kLeftPanelMaxWidth);
-  layout()->activate();  // the splitter shares out the width it has, so give it the window's first
-  m_splitter->setSizes({left, std::max(kGridPanelMinWidth, m_normalBounds.width() - left - kSplitterWidth)});
-}
-
-void TFCalend::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (isMinimized()) return;  // minimising is the way to the tray, not a showing
-  m_timerHorloge->start();
-  m_selectedDate = app::Clock::TodayValue();
-  FillGrid();
-  RefreshDayPanel();
-}
-
-void TFCalend::OnActivation() {
-  if (!isVisible()) return;
-  setGeometry(StoredOrWholeScreen());
-  m_grid->setUpdatesEnabled(false);
-  ApplyBackground();
-  FillGrid();
-  RefreshDayPanel();
-  m_grid->setUpdatesEnabled(true);
-}
-
-void TFCalend::Ouvrir() {
-  app::HourglassCursor hourglass;
-  // Background rotation (not forced) and application: with the background images.
-  setWindowState(windowState() & ~Qt::WindowMinimized);
-  show();
-  setGeometry(m_normalBounds);
-  raise();
-  activateWindow();
-}
-
-void TFCalend::Reduire() {
-  m_timerHorloge->stop();
-  showMinimized();
-  if (m_reduceRouted && !isMinimized()) OnReduce();  // platforms without minimised windows
-}
-
-void TFCalend::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (m_reduceRouted && event->type() == QEvent::WindowStateChange && isMinimized()) {
-    QTimer::singleShot(0, this, &TFCalend::OnReduce);
-  }
-}
-
-// The reduce handler: the window goes to the tray.
-void TFCalend::OnReduce() {
-  if (m_closing || isHidden()) return;
-  m_selectedDate = app::Clock::TodayValue();
-  GiveDateToCalendar(m_selectedDate);
-  FillGrid();
-  RefreshDayPanel();
-  m_trayIcon->hide();
-  m_trayIcon->setToolTip(TrayHint());
-  m_trayIcon->show();
-  // Desktop wallpaper by "Bureau": with the wallpaper.
-  hide();
 }
 
 void TFCalend::OnChannelMessage(int message, int, int) {
   if (message == app::kShowRequestMessage) Ouvrir();
 }
 
-void TFCalend::ArreterApplication() {
-  if (app::ShowMessage(app::MessageKind::kWarning, kQuitQuestion, QMessageBox::Yes | QMessageBox::No) !=
-      QMessageBox::No) {
-    close();
-  }
+void TFCalend::PopOptionsMenu() {
+  QToolButton* button = m_leftPanel->btnOptions();
+  m_optionsMenu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
-void TFCalend::AProposDe() {
-  // The about box proper comes with the about dialog; until then the same facts in a box.
-  app::ShowMessage(app::MessageKind::kInformation, app::kProgramTitle + QStringLiteral("\r\n") +
-                                                       app::kPublisherWebAddress + QStringLiteral("\r\n") +
-                                                       app::kPublisherEmailAddress);
+void TFCalend::RefillLegendLabels() {
+  m_legendPanel->RefillLabels(app::CurrentSettings());
+}
+
+void TFCalend::HideFloatingPanels() {
+  m_helpPanel->hide();
+  m_legendPanel->hide();
+}
+
+void TFCalend::RotateBackground(bool forced) {
+  m_background->rotation().RotateBackground(forced, m_programStart);
+}
+
+void TFCalend::ApplyBackground() {
+  m_background->Apply();
+}
+
+void TFCalend::UpdateDesktopWallpaper() {
+  if (!m_ending) m_wallpaper->Refresh();
 }
 
 void TFCalend::closeEvent(QCloseEvent* event) {
   delete m_dlgTache;
   m_dlgTache = nullptr;
   m_timerAlarme->stop();
+  // The agenda ends: no new wallpaper, the user's own one comes back.
+  m_ending = true;
   if (!isHidden()) OnReduce();
+  m_wallpaper->GiveBackUserWallpaper();
   event->accept();
   emit applicationEnd();
 }
@@ -332,24 +276,8 @@ void TFCalend::OnSessionEnd() {
   m_timerAlarme->stop();
   m_timerHorloge->stop();
   CloseDatabase();
+  m_wallpaper->GiveBackUserWallpaper(true);
   emit applicationEnd();
-}
-
-// The clock, and the grid kept on the small calendar's month.
-void TFCalend::OnClockTick() {
-  const QDateTime now = app::Clock::Now();
-  dayPanel()->clockLabel()->SetMarkup(QStringLiteral("<P align=\"right\"><FONT size=\"8\" face=\"Tahoma\">") +
-                                      now.toString(QStringLiteral("hh:mm")) +
-                                      QStringLiteral("</FONT><FONT size=\"7\" face=\"Tahoma\">") +
-                                      now.toString(QStringLiteral(":ss")) + QStringLiteral("</FONT></P>"));
-  const QDate shown = m_leftPanel->calendar()->selectedDate();
-  if (shown.month() != app::MonthOf(m_selectedDate) || shown.year() != app::YearOf(m_selectedDate)) {
-    m_selectedDate = app::DateValueOf(shown);
-    FillGrid();
-    RefreshDayPanel();
-  }
-  if (m_firstTick && !app::CurrentSettings().montrerAuDemarrage) Reduire();
-  m_firstTick = false;
 }
 
 void TFCalend::CloseDatabase() {
@@ -366,15 +294,14 @@ TDayPanel* TFCalend::dayPanel() const {
 
 void TFCalend::ConnectPanels() {
   TSmallCalendar* calendar = m_leftPanel->calendar();
-  connect(calendar, &QCalendarWidget::clicked, this, &TFCalend::OnCalendarDateChosen);
   connect(calendar, &QCalendarWidget::activated, this, &TFCalend::OnCalendarDateChosen);
+  connect(calendar, &QCalendarWidget::selectionChanged, this, &TFCalend::OnCalendarDateChosen);
   connect(calendar, &QCalendarWidget::currentPageChanged, this, &TFCalend::OnCalendarPageChanged);
   connect(m_grid, &TPlanningGrid::daySelected, this, &TFCalend::OnGridDaySelected);
-  connect(m_grid, &TPlanningGrid::addTaskRequested, this, &TFCalend::AjouterTache);
-  connect(m_grid, &TPlanningGrid::moveRequested, this, &TFCalend::StartMove);
-  connect(m_leftPanel, &TLeftPanel::moveRequested, this, &TFCalend::StartMove);
-  connect(m_grid->reduceButton(), &QToolButton::clicked, this, &TFCalend::Reduire);
-  connect(dayPanel(), &TDayPanel::addTaskRequested, this, &TFCalend::AjouterTache);
+  connect(m_grid, &TPlanningGrid::moveRequested, m_moveResize, &TWindowMoveResize::StartMove);
+  connect(m_leftPanel, &TLeftPanel::moveRequested, m_moveResize, &TWindowMoveResize::StartMove);
+  connect(m_frame, &TWindowFrame::resizeRequested, m_moveResize, &TWindowMoveResize::StartResize);
+  connect(m_moveResize, &TWindowMoveResize::ended, this, &TFCalend::OnMoveResizeEnded);
   connect(dayPanel()->sgJour(), &TTaskList::mouseUp, this, &TFCalend::OnTaskListMouseUp);
 }
 
@@ -388,6 +315,15 @@ void TFCalend::RefreshDayPanel() {
   dayPanel()->Refresh(m_selectedDate);
 }
 
+void TFCalend::Refresh() {
+  FillGrid();
+  RefreshDayPanel();
+}
+
+void TFCalend::LayoutGrid() {
+  m_grid->Layout();
+}
+
 QString TFCalend::TrayHint() const {
   const QString separator = QStringLiteral("\n\r");
   return app::kProgramTitle + separator + app::LongDateText(app::Clock::TodayValue()) + separator +
@@ -395,6 +331,7 @@ QString TFCalend::TrayHint() const {
 }
 
 bool TFCalend::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_panGauche && event->type() == QEvent::Resize) m_leftPanelResized->start();
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
       static_cast<QWidget*>(watched)->window() != this)
     return QWidget::eventFilter(watched, event);
@@ -420,8 +357,7 @@ void TFCalend::AjouterTache() {
   m_dlgTache->setTimeValue(
       app::CurrentSettings().creerLesTachesSansHeure ? 0 : agenda::TFDlgTache::NowRoundedToFiveMinutes());
   if (m_dlgTache->exec() != agenda::TFDlgTache::kOk) return;
-  FillGrid();
-  RefreshDayPanel();
+  Refresh();
 }
 
 void TFCalend::ModifierTache(int id) {
@@ -429,16 +365,7 @@ void TFCalend::ModifierTache(int id) {
   m_dlgTache->setTaskId(id);
   m_dlgTache->setSelectedDate(m_selectedDate);
   if (m_dlgTache->exec() == agenda::TFDlgTache::kCancel) return;
-  FillGrid();
-  RefreshDayPanel();
-}
-
-void TFCalend::FeriesEtVacances() {
-  agenda::OpenFeriesEtVacances(*m_agenda, this, [this] {
-    FillGrid();
-    RefreshDayPanel();
-    // Legend panel labels: with the window chrome.
-  });
+  Refresh();
 }
 
 // A left click on a task row, outside the legend bullet column, edits the task.
@@ -451,30 +378,14 @@ void TFCalend::OnTaskListMouseUp(Qt::MouseButton button, const QPoint& position)
   if (id != 0) ModifierTache(id);
 }
 
-// The background picture as the setting "Image" names it; a picture that
-// does not load leaves the one shown. Rotation and scaling come with the
-// background images.
-void TFCalend::ApplyBackground() {
-  const QString path = app::CurrentSettings().image;
-  if (path.isEmpty()) {
-    m_grid->SetBackgroundPicture(QImage());
-    return;
-  }
-  const QImage picture(path);
-  if (!picture.isNull()) m_grid->SetBackgroundPicture(picture);
-}
-
-void TFCalend::StartMove() {
-  if (QWindow* handle = windowHandle()) handle->startSystemMove();
-}
-
 void TFCalend::GiveDateToCalendar(app::DateValue day) {
   m_givingDateToCalendar = true;
   m_leftPanel->calendar()->setSelectedDate(app::QDateOf(day));
   m_givingDateToCalendar = false;
 }
 
-// The calendar's date becomes the selected date; the grid is filled again
+// The calendar's date becomes the selected date, whatever chose it (a
+// click, the arrow keys, another month shown); the grid is filled again
 // only when the month changed.
 void TFCalend::OnCalendarDateChosen() {
   if (m_givingDateToCalendar) return;

@@ -68,7 +68,9 @@ void TLeftPanel::ApplyTheme(const app::Settings& settings) {
   SetStyleSheetOnce(m_titleBox,
                     QStringLiteral("#panTitre{border:1px solid %1;border-radius:4px;background:%2;}"
                                    "QToolButton{background:%2;border:1px solid %1;color:%1;"
-                                   "border-radius:3px;padding:2px;}")
+                                   "border-radius:3px;padding:2px;}"
+                                   "QToolButton[popupMode=\"1\"]{padding-right:13px;}"
+                                   "QToolButton::menu-button{border:none;border-left:1px solid %1;width:12px;}")
                         .arg(a, b));
   QPalette palette = m_labelTitre->palette();
   palette.setColor(QPalette::WindowText, app::ToQColor(settings.listeCouleurA));
@@ -81,7 +83,7 @@ void TLeftPanel::ApplyTheme(const app::Settings& settings) {
 bool TLeftPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_labelTitre && event->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    emit moveRequested();
+    emit moveRequested(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     return true;
   }
   return QWidget::eventFilter(watched, event);

@@ -38,8 +38,9 @@ class TLeftPanel : public QWidget {
   TDayPanel* dayPanel() const { return m_dayPanel; }
 
  signals:
-  // The left button went down on the title label: the window is to be moved.
-  void moveRequested();
+  // The left button went down on the title label, at globalPosition: the
+  // window is to be moved.
+  void moveRequested(QPoint globalPosition);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

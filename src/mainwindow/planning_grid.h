@@ -51,6 +51,10 @@ class TPlanningGrid : public QWidget {
   // The picture drawn behind the cells at the top left corner, not tiled
   // (a null image: none).
   void SetBackgroundPicture(const QImage& picture);
+  const QImage& backgroundPicture() const { return m_picture; }
+  // The publisher label's distance to the grid's right edge (60, or 10 on
+  // the complete wallpaper); kept through later layouts.
+  void SetPublisherRightMargin(int margin);
 
   QString CellText(int column, int row) const { return m_cells[row][column].text; }
   int CellTag(int column, int row) const { return m_cells[row][column].tag; }
@@ -68,8 +72,9 @@ class TPlanningGrid : public QWidget {
   void daySelected(app::DateValue day);
   // A double click anywhere on the grid: the add-task command.
   void addTaskRequested();
-  // The left button went down on row 0 or 1: the window is to be moved.
-  void moveRequested();
+  // The left button went down on row 0 or 1, at globalPosition: the window
+  // is to be moved.
+  void moveRequested(QPoint globalPosition);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -98,6 +103,7 @@ class TPlanningGrid : public QWidget {
   app::DateValue& m_selectedDate;
   QCalendarWidget& m_calendar;
   QImage m_picture;
+  int m_publisherRightMargin = 60;
   std::array<std::array<Cell, kColumns>, kRows> m_cells;
   std::array<int, kColumns> m_columnWidths{};
   std::array<int, kRows> m_rowHeights{};

@@ -7,7 +7,7 @@ namespace ombrel::mainwindow {
 
 QIcon TrayPicture() {
   QIcon icon;
-  for (int size : {16, 22, 32, 48}) {
+  for (int size : {16, 22, 32, 48, 64}) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);

@@ -42,13 +42,19 @@ std::optional<RegistryValue> FileRegistry::Read(const std::string& key, const st
 }
 
 void FileRegistry::Write(const std::string& key, const std::string& name, const RegistryValue& value) {
+  WriteAll(key, {NamedRegistryValue{name, value}});
+}
+
+void FileRegistry::WriteAll(const std::string& key, const std::vector<NamedRegistryValue>& values) {
+  if (values.empty()) return;
   const std::string keyPath = CurrentUserPath(key);
   try {
     auto content = ReadWholeFile(path_);
     RegistryDocument document = content ? RegistryDocument::Parse(*content) : RegistryDocument();
-    document.Set(keyPath, name, value);
+    for (const NamedRegistryValue& value : values) document.Set(keyPath, value.name, value.value);
     WriteFileAtomically(path_, document.Serialize());
   } catch (const std::system_error& e) {
+    const std::string& name = values.front().name;
     throw RegistryError("Impossible d'écrire la valeur \"" +
                         (name.empty() ? std::string("(par défaut)") : name) + "\" dans la clé \"" + keyPath +
                         "\" (" + e.what() + ")");

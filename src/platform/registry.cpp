@@ -23,6 +23,10 @@ RegistryValue RegistryValue::Dword(uint32_t number) {
   return v;
 }
 
+void Registry::WriteAll(const std::string& key, const std::vector<NamedRegistryValue>& values) {
+  for (const NamedRegistryValue& value : values) Write(key, value.name, value.value);
+}
+
 std::optional<uint32_t> Registry::ReadDword(const std::string& key, const std::string& name) const {
   auto value = Read(key, name);
   if (!value || value->type != RegistryType::kDword || value->bytes.size() > 4) return std::nullopt;

@@ -24,6 +24,11 @@ struct RegistryValue {
   static RegistryValue Dword(uint32_t number);
 };
 
+struct NamedRegistryValue {
+  std::string name;
+  RegistryValue value;
+};
+
 // Raised by a write that could not reach storage; what() names the key.
 class RegistryError : public std::runtime_error {
  public:
@@ -42,6 +47,10 @@ class Registry {
   // Creates the key when missing and stores the value. Throws RegistryError.
   virtual void Write(const std::string& key, const std::string& name, const RegistryValue& value) = 0;
   virtual bool KeyExists(const std::string& key) const = 0;
+  // Stores the values in order, as that many calls of Write would; a
+  // realisation may store them in one step (the file registry rewrites its
+  // file once instead of once per value). Throws RegistryError.
+  virtual void WriteAll(const std::string& key, const std::vector<NamedRegistryValue>& values);
 
   // A number: only REG_DWORD data of at most 4 bytes, shorter data zero-extended.
   std::optional<uint32_t> ReadDword(const std::string& key, const std::string& name) const;

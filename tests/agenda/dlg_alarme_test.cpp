@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialog>
+#include <QWindow>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -156,6 +158,36 @@ TEST_F(DlgAlarmeTest, EnterAnswersWithTheDelayAndEscapeAlwaysAcknowledges) {
   ASSERT_EQ(receiver_.answers.size(), 2u);
   EXPECT_EQ(receiver_.answers[1].message, 1045);
   EXPECT_EQ(receiver_.answers[1].delay, 60);
+}
+
+}  // namespace
+}  // namespace ombrel::agenda
+
+namespace ombrel::agenda {
+namespace {
+
+// An alarm that rings while a modal dialog runs (the task editor, a message
+// box) takes the user's keys and clicks at once, through the window system,
+// also once a second dialog opened over the first has closed.
+TEST_F(DlgAlarmeTest, TakesInputWhileModalDialogsRun) {
+  QDialog editor;
+  QDialog box(&editor);
+  bool answered = false;
+  QTimer::singleShot(0, &editor, [&] {
+    QTimer::singleShot(0, &box, [&] {
+      window_->show();
+      box.reject();
+    });
+    box.exec();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
+                      window_->btnMerci()->mapTo(window_.data(), window_->btnMerci()->rect().center()));
+    QCoreApplication::sendPostedEvents(&receiver_);
+    answered = receiver_.answers.size() == 1;
+    editor.reject();
+  });
+  editor.exec();
+  EXPECT_TRUE(answered) << "the click reached the alarm window while the editor was modal";
 }
 
 }  // namespace

@@ -102,7 +102,8 @@ TEST_F(DlgTacheTest, NewTaskShowsTheDayInTheCaptionAndItsPanels) {
   EXPECT_FALSE(dlg_.btnSupprimer()->isVisible());
   EXPECT_EQ(dlg_.panAlarme()->height(), TFDlgTache::kAlarmPanelHeight);
   EXPECT_EQ(dlg_.panProg()->height(), TFDlgTache::kProgPanelHeight);
-  EXPECT_EQ(dlg_.height(), dlg_.panTexte()->height() + 35 + 60 + dlg_.panCommandes()->height() + 37);
+  EXPECT_EQ(dlg_.height(), dlg_.panTexte()->height() + 35 + 60 + dlg_.panCommandes()->height());
+  EXPECT_EQ(dlg_.panCommandes()->geometry().bottom() + 1, dlg_.height()) << "no empty band under the buttons";
   EXPECT_EQ(app::HourMinuteText(dlg_.timeValue()), "08:45") << "a timed new task starts now, rounded down";
   EXPECT_EQ(dlg_.cbProg()->currentIndex(), 0);
   EXPECT_FALSE(dlg_.ckOuvrable()->isVisible());
@@ -152,7 +153,7 @@ TEST_F(DlgTacheTest, ClockButtonAndTimeArrowsDriveTheTimeMode) {
   time->stepBy(-1);
   EXPECT_EQ(time->time(), QTime(7, 50));
   QTest::keyClicks(time, "1234");
-  QTest::keyClick(time, Qt::Key_Backspace);
+  for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_PageUp, Qt::Key_PageDown}) QTest::keyClick(time, key);
   EXPECT_EQ(time->time(), QTime(7, 50)) << "typed keys are discarded";
 
   QTest::mouseClick(dlg_.btnHeure(), Qt::LeftButton);

@@ -27,6 +27,8 @@ TEST(MiniHtmlTest, TranslatesTheMarkupTheWindowsWrite) {
       {"<b>gras</b> <i>it</i>", "<b>gras</b> <i>it</i>"},
       {"<BLINK>non", "&lt;BLINK&gt;non"},
       {"sans fin <", "sans fin &lt;"},
+      {"<UL><LI>un<LI> deux</LI></UL>", "<ul><li>un<li>&nbsp;deux</li></ul>"},
+      {"<UL><LI>un<BR><BR><LI>deux<BR></UL>", "<ul><li>un<br><li>deux</ul>"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(MiniHtmlToRichText(QString::fromUtf8(c.markup)), QString::fromUtf8(c.richText)) << c.markup;
@@ -85,6 +87,24 @@ TEST(MiniHtmlTest, IndentPutsTheRestOfTheLineAtItsPosition) {
   }
   EXPECT_EQ(MiniHtmlToRichText(QStringLiteral("a<INDENT x=\"32\">b")),
             QStringLiteral("a<span style=\"white-space:pre\">&#9;</span>b"));
+}
+
+TEST(MiniHtmlTest, IndLeavesItsWidthEmptyWhereverTheLineStarts) {
+  const auto firstInk = [](const QString& markup) {
+    QImage image(300, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      DrawMiniHtml(painter, QRect(40, 0, 260, 30), markup, QFont(QStringLiteral("Tahoma"), 12), Qt::black,
+                   Qt::AlignLeft | Qt::AlignTop);
+    }
+    return FirstInkFrom(image, 0);
+  };
+  const int plain = firstInk(QStringLiteral("MMM"));
+  ASSERT_GE(plain, 40);
+  EXPECT_EQ(firstInk(QStringLiteral("<IND x=\"20\">MMM")), plain + 20);
+  EXPECT_EQ(firstInk(QStringLiteral("<IND x=\"45\">MMM")), plain + 45);
+  EXPECT_FALSE(MiniHtmlToRichText(QStringLiteral("<IND x=\"20\">a")).contains(QStringLiteral("&lt;")));
 }
 
 TEST(MiniHtmlTest, WrappedTextGrowsWithItsLength) {

@@ -22,6 +22,9 @@
 #include "app/date_format.h"
 #include "app/process_state.h"
 #include "app/program_identity.h"
+#include "mainwindow/calend_fixture.h"
+#include "mainwindow/command_dispatcher.h"
+#include "mainwindow/command_menus.h"
 #include "mainwindow/day_panel.h"
 #include "mainwindow/html_label.h"
 #include "mainwindow/left_panel.h"
@@ -39,42 +42,13 @@
 namespace ombrel::mainwindow {
 namespace {
 
-const std::string kKey = "Software\\Tivane\\Calendrier";
-
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 3000) {
-  for (int waited = 0; !condition(); waited += 10) {
-    if (waited >= timeoutMs) return false;
-    QTest::qWait(10);
-  }
-  return true;
-}
-
 // One tick of the window's clock timer, as the timer gives it, without
 // waiting for it.
 void Tick(TFCalend& window) {
   ASSERT_TRUE(QMetaObject::invokeMethod(window.timerHorloge(), "timeout", Qt::DirectConnection));
 }
 
-// Every test runs on Thursday 25 January 2024 at 09:59:30, or the time it sets.
-class CalendTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto registry = std::make_unique<platform::MemoryRegistry>();
-    registry_ = registry.get();
-    app::SetUserRegistry(std::move(registry));
-    app::SetUserAutostart(std::make_unique<platform::Autostart>(autostartFolder_));
-    app::SetProgramPath("/opt/ombrel/OmbrelDesk");
-    app::SetDataFolder(QString::fromStdString(dir_.path().string()) + "/");
-    registry_->Write(kKey, "", platform::RegistryValue::String(""));
-    app::Clock::SetSource([this] { return now_; });
-  }
-  void TearDown() override { app::Clock::SetSource({}); }
-
-  test::TempDir dir_;
-  std::string autostartFolder_ = dir_.file("autostart");
-  platform::MemoryRegistry* registry_ = nullptr;
-  QDateTime now_{QDate(2024, 1, 25), QTime(9, 59, 30)};
-};
+using CalendTest = CalendFixture;
 
 TEST_F(CalendTest, CreationLoadsSettingsRegistersAutorunOnceAndStartsTheTimers) {
   TFCalend window;
@@ -94,7 +68,7 @@ TEST_F(CalendTest, CreationLoadsSettingsRegistersAutorunOnceAndStartsTheTimers) 
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
   EXPECT_EQ(platform::Autostart(autostartFolder_).Read("OmbrelDesk"), "/opt/ombrel/OmbrelDesk");
-  EXPECT_EQ(registry_->ReadDword(kKey, "Largeur panneau de gauche"), 220u) << "settings saved after autorun";
+  EXPECT_EQ(registry_->ReadDword(kSettingsKey, "Largeur panneau de gauche"), 220u) << "settings saved after autorun";
   EXPECT_TRUE(platform::InstanceChannel::Find("TFCalend"));
 }
 
@@ -107,7 +81,7 @@ TEST_F(CalendTest, PresentAutorunValueIsNeverRewrittenAndNothingIsSaved) {
 }
 
 TEST_F(CalendTest, AutorunOptionOffRegistersNothing) {
-  registry_->Write(kKey, "Lancer au demarrage", platform::RegistryValue::Dword(0));
+  registry_->Write(kSettingsKey, "Lancer au demarrage", platform::RegistryValue::Dword(0));
   const int writesBefore = registry_->writeCount();
   TFCalend window;
   EXPECT_EQ(platform::Autostart(autostartFolder_).Read("OmbrelDesk"), "");
@@ -121,7 +95,7 @@ TEST_F(CalendTest, StoredPositionGivesTheNormalBoundsAndTheLeftPanelWidth) {
                                                           {"Position fenetre droite", 910},
                                                           {"Position fenetre bas", 720},
                                                           {"Largeur panneau de gauche", 300}}) {
-    registry_->Write(kKey, name, platform::RegistryValue::Dword(static_cast<uint32_t>(value)));
+    registry_->Write(kSettingsKey, name, platform::RegistryValue::Dword(static_cast<uint32_t>(value)));
   }
   TFCalend window;
   EXPECT_EQ(window.normalBounds(), QRect(10, 20, 900, 700));
@@ -141,7 +115,7 @@ TEST_F(CalendTest, ErrorInACreationStepIsShownAndTheTimersStartAnyway) {
   EXPECT_TRUE(window.timerAlarme()->isActive());
   EXPECT_TRUE(window.timerHorloge()->isActive());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_FALSE(registry_->Read(kKey, "Bureau")) << "SaveSettings after the failed step is skipped";
+  EXPECT_FALSE(registry_->Read(kSettingsKey, "Bureau")) << "SaveSettings after the failed step is skipped";
 }
 
 TEST_F(CalendTest, ShowRequestBringsAWindowInTheTrayBack) {
@@ -158,13 +132,16 @@ TEST_F(CalendTest, ShowRequestBringsAWindowInTheTrayBack) {
 }
 
 TEST_F(CalendTest, FirstClockTickReducesWhenTheWindowIsNotToBeShownAtStart) {
-  registry_->Write(kKey, "Montrer au demarrage", platform::RegistryValue::Dword(0));
-  TFCalend window;
+  registry_->Write(kSettingsKey, "Montrer au demarrage", platform::RegistryValue::Dword(0));
+  auto agenda = std::make_unique<agenda::MemoryAgenda>();
+  agenda->AddTask({0, app::Clock::TodayValue(), 0, QStringLiteral("Seule"), 0, -1, 0, 0});
+  TFCalend window(std::move(agenda));
   window.show();
   EXPECT_TRUE(window.firstTick());
   Tick(window);
   ASSERT_TRUE(WaitFor([&] { return window.isHidden(); }));
   EXPECT_FALSE(window.firstTick());
+  EXPECT_EQ(window.trayIcon()->toolTip(), "Ombrel Agenda\n\rjeudi 25 janvier 2024\n\r1 tâche");
   window.Ouvrir();
   Tick(window);
   EXPECT_TRUE(window.isVisible()) << "only the first tick reduces";
@@ -244,7 +221,7 @@ TEST_F(CalendTest, HolidaysDialogIsFollowedByTheGridAndTheDayPanel) {
     store->UpdateDays({{today, {QStringLiteral("Après"), 1}}});  // as an edit in the dialog would
     if (dialog != nullptr) dialog->btnFermer()->click();
   });
-  window.FeriesEtVacances();
+  FindCommandAction(window.optionsMenu(), Command::kHolidays)->trigger();
   EXPECT_TRUE(opened);
   EXPECT_EQ(window.dayPanel()->labelJourEphem()->text(), "Après");
   bool shownInGrid = false;

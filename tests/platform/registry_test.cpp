@@ -186,6 +186,20 @@ TEST_F(RegistryTest, UnwritableLocationRaisesAnErrorNamingTheKey) {
   }
 }
 
+TEST_F(RegistryTest, WriteAllStoresEveryValueInOneRewriteAndKeepsTheOthers) {
+  registry_.Write("Software\\Other", "Kept", RegistryValue::String("oui"));
+  registry_.WriteAll(kKey, {{"Bureau", RegistryValue::Dword(2)},
+                            {"Image", RegistryValue::String("C:\\a.jpg")},
+                            {"Bureau", RegistryValue::Dword(3)}});
+  EXPECT_EQ(registry_.ReadDword(kKey, "Bureau"), 3u);  // the later of two values wins, as with Write
+  EXPECT_EQ(registry_.ReadText(kKey, "Image"), "C:\\a.jpg");
+  EXPECT_EQ(registry_.ReadText("Software\\Other", "Kept"), "oui");
+
+  std::filesystem::remove(path_);
+  std::filesystem::create_directories(path_);  // the rewrite cannot happen: nothing is stored
+  EXPECT_THROW(registry_.WriteAll(kKey, {{"Bureau", RegistryValue::Dword(1)}}), RegistryError);
+}
+
 TEST_F(RegistryTest, UnreadableExistingFileIsNeverOverwritten) {
   std::filesystem::create_directories(path_);  // a folder where the file should be
   EXPECT_THROW(registry_.Write(kKey, "Bureau", RegistryValue::Dword(1)), RegistryError);

@@ -4,6 +4,7 @@
 // journal that does not belong to the container is never applied.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -101,6 +102,7 @@ TEST_F(Journal, AFailedBatchLeavesTheContainerAsBeforeAtEveryWrite) {
   }
   EXPECT_GT(n, 4);  // the batch's journal, growth, pages and header each failed once
   EXPECT_TRUE(CheckContainer(path_).problems.empty());
+  std::printf("container batch sweep: %lld failure points\n", static_cast<long long>(n - 1));
 }
 
 TEST_F(Journal, AJournalLeftBehindIsReadThroughThenWrittenBack) {
