@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <exception>
 
+#include "app/engine_dialogs.h"
 #include "app/ombrel_application.h"
 #include "platform/qt/folders.h"
 #include "reparer/database_location.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(reparer::kProgramName);
   QCoreApplication::setApplicationVersion(reparer::kVersion);
   QCoreApplication::setOrganizationName(reparer::kCompanyName);
+  app::InstallEngineDialogs();
   try {
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     reparer::TFRepar form(reparer::DatabaseLocation::Candidates(arguments, QCoreApplication::applicationDirPath(),

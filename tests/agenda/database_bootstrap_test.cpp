@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 
 #include "agenda/cursor_agenda.h"
 #include "agenda/database_bootstrap.h"
@@ -12,48 +13,24 @@
 #include "agenda_fixture.h"
 #include "platform/qt/folders.h"
 #include "support/message_log.h"
+#include "support/qt_files.h"
 
 namespace ombrel::agenda {
 namespace {
 
 using Outcome = DatabaseBootstrap::Outcome;
 
-QByteArray Slurp(const QString& path) {
-  QFile file(path);
-  file.open(QIODevice::ReadOnly);
-  return file.readAll();
+using ombrel::test::Slurp;
+using ombrel::test::Spit;
+using test::AgendaFixture;
+
+ino_t Inode(const QString& path) {
+  struct stat status {};
+  return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
-void Spit(const QString& path, const QByteArray& content) {
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(content);
-}
-
-// A Jours.edb at path whose JOUR holds the given day.
-void CreateDatabaseWithDay(const QString& path, app::DateValue day, const std::string& titre) {
-  test::AgendaFixture::CreateEmptyDatabase(path.toStdString());
-  engine::TVelaDatabase database;
-  database.SetDatabaseName("MAKER");
-  database.SetDatabaseFileName(path.toStdString());
-  database.Open();
-  engine::TVelaTable jour;
-  jour.SetDatabaseName("MAKER");
-  jour.SetTableName("JOUR");
-  jour.Open();
-  jour.Append();
-  jour.FieldByName("quand").SetAsDateTime(day);
-  jour.FieldByName("titre").SetAsString(titre);
-  jour.FieldByName("ferie").SetAsInteger(0);
-  jour.Post();
-  jour.Close();
-  database.Close();
-}
-
-class DatabaseBootstrapTest : public ::testing::Test {
+class DatabaseBootstrapTest : public ::testing::Test, protected test::DataFolderFixture {
  protected:
-  DatabaseBootstrapTest() { QDir().mkpath(dataFolder); }
-
   Outcome Run() {
     DatabaseBootstrap bootstrap(database, dataFolder, folders);
     bootstrap.backup = [this](engine::TVelaDatabase& db, const std::string& fileName) {
@@ -64,14 +41,6 @@ class DatabaseBootstrapTest : public ::testing::Test {
     return bootstrap.Run();
   }
 
-  ombrel::test::MessageLog messages;
-  ombrel::test::TempDir root;
-  QString rootPath = QString::fromStdString(root.path().string());
-  platform::FixedFolders folders{rootPath};
-  QString dataFolder = rootPath + "/Documents/Calendrier Ombrel/";
-  QString databasePath = dataFolder + "Jours.edb";
-  AgendaDatabase database;
-  CursorAgenda reader{database};
   QStringList backups;
   DatabaseBootstrap::Repair repair;
 };
@@ -87,10 +56,10 @@ TEST_F(DatabaseBootstrapTest, MissingDatabaseIsReportedAndEndsTheProcess) {
 TEST_F(DatabaseBootstrapTest, OldAgendaMovesInOnceWithItsPicturesAndSounds) {
   const QString oldFolder = rootPath + "/AppData/Calendrier Ombrel/";
   QDir().mkpath(oldFolder);
-  CreateDatabaseWithDay(oldFolder + "Jours.edb", app::EncodeDate(2015, 1, 1), "ancien");
+  AgendaFixture::CreateDatabaseWithDay(oldFolder + "Jours.edb", app::EncodeDate(2015, 1, 1), "ancien");
   const QByteArray oldBytes = Slurp(oldFolder + "Jours.edb");
   for (const char* name : {"Photo.JpG", "fond.bmp", "Son.WAV", "notes.txt"}) Spit(oldFolder + name, name);
-  CreateDatabaseWithDay(databasePath, app::EncodeDate(2015, 1, 1), "courant");
+  AgendaFixture::CreateDatabaseWithDay(databasePath, app::EncodeDate(2015, 1, 1), "courant");
   const QByteArray currentBytes = Slurp(databasePath);
 
   ASSERT_EQ(Run(), Outcome::kReady);
@@ -110,7 +79,7 @@ TEST_F(DatabaseBootstrapTest, OldAgendaMovesInOnceWithItsPicturesAndSounds) {
 }
 
 TEST_F(DatabaseBootstrapTest, UpgradeRunsOnceBacksUpAndFillsTheDaysOf2010To2015) {
-  CreateDatabaseWithDay(databasePath, app::EncodeDate(2009, 6, 1), "2009");
+  AgendaFixture::CreateDatabaseWithDay(databasePath, app::EncodeDate(2009, 6, 1), "2009");
   Spit(dataFolder + "DATES.TXT",
        "Date;Type;Titre\r\n2009-12-31;;avant\r\n2010-01-01;F;Nouvel an 2010\r\n2015-01-01;F;Nouvel an 2015\r\n"
        "2015-12-31;;fin\r\n2016-01-01;F;après\r\n");
@@ -142,7 +111,7 @@ TEST_F(DatabaseBootstrapTest, UpgradeRunsOnceBacksUpAndFillsTheDaysOf2010To2015)
 }
 
 TEST_F(DatabaseBootstrapTest, SalvageOutcomesAreToldOnceBeforeTheSecondOpening) {
-  CreateDatabaseWithDay(databasePath, app::EncodeDate(2015, 1, 1), "bon");
+  AgendaFixture::CreateDatabaseWithDay(databasePath, app::EncodeDate(2015, 1, 1), "bon");
   const QByteArray good = Slurp(databasePath);
   QByteArray damaged = good;
   for (int i = 0; i < 64 && i < damaged.size(); ++i) damaged[i] = static_cast<char>(0xA5);
@@ -196,7 +165,7 @@ TEST_F(DatabaseBootstrapTest, SalvageOutcomesAreToldOnceBeforeTheSecondOpening) 
 // file: the agenda opens with the tasks, says so once and names the copy of
 // the damaged file, which holds the bytes as they were.
 TEST_F(DatabaseBootstrapTest, DamagedTaskPageIsSalvagedAtStartUp) {
-  CreateDatabaseWithDay(databasePath, app::EncodeDate(2015, 1, 1), "bon");
+  AgendaFixture::CreateDatabaseWithDay(databasePath, app::EncodeDate(2015, 1, 1), "bon");
   {
     engine::TVelaDatabase maker;
     maker.SetDatabaseName("TASKS");
@@ -229,6 +198,13 @@ TEST_F(DatabaseBootstrapTest, DamagedTaskPageIsSalvagedAtStartUp) {
   QByteArray damaged = Slurp(databasePath);
   damaged[280 + page * 4096 + 2000] = static_cast<char>(damaged[280 + page * 4096 + 2000] ^ 0x40);
   Spit(databasePath, damaged);
+  // The failed opening may have stamped the files' accessed times: the copy
+  // is the file as the repair found it, the damaged page as it was.
+  QByteArray found;
+  repair = [&](engine::TVelaDatabase& db) {
+    found = Slurp(databasePath);
+    return AgendaSalvage::Run(db);
+  };
 
   ASSERT_EQ(Run(), Outcome::kReady);
   ASSERT_EQ(messages.Lines().size(), 1);
@@ -237,7 +213,8 @@ TEST_F(DatabaseBootstrapTest, DamagedTaskPageIsSalvagedAtStartUp) {
   EXPECT_TRUE(shown.contains("Jours récupérés : 1, perdus : 0.")) << shown.toStdString();
   const QString copy = shown.mid(shown.lastIndexOf("\\n") + 2);
   EXPECT_TRUE(copy.contains("Jours-damaged-")) << shown.toStdString();
-  EXPECT_EQ(Slurp(copy), damaged);
+  EXPECT_EQ(Slurp(copy), found);
+  EXPECT_EQ(found.mid(280 + page * 4096, 4096), damaged.mid(280 + page * 4096, 4096));
   EXPECT_TRUE(database.TablesOpen());
   database.tableTacheAlarmeBis().First();
   EXPECT_GE(database.tableTacheAlarmeBis().RecordCount(), 39);
@@ -277,10 +254,10 @@ TEST_F(DatabaseBootstrapTest, NotAnAgendaIsKeptAndANewAgendaTakesItsPlace) {
 TEST_F(DatabaseBootstrapTest, MigrationFailureLeavesBothAgendasAsTheyWere) {
   const QString oldFolder = rootPath + "/AppData/Calendrier Ombrel/";
   QDir().mkpath(oldFolder);
-  CreateDatabaseWithDay(oldFolder + "Jours.edb", app::EncodeDate(2015, 1, 1), "ancien");
+  AgendaFixture::CreateDatabaseWithDay(oldFolder + "Jours.edb", app::EncodeDate(2015, 1, 1), "ancien");
   const QByteArray oldBytes = Slurp(oldFolder + "Jours.edb");
-  CreateDatabaseWithDay(databasePath, app::EncodeDate(2015, 1, 1), "courant");
-  const QByteArray currentBytes = Slurp(databasePath);
+  AgendaFixture::CreateDatabaseWithDay(databasePath, app::EncodeDate(2015, 1, 1), "courant");
+  const ino_t currentFile = Inode(databasePath);
   Spit(dataFolder + "Jours.bak", "sauvegarde précieuse");
 
   const int kFailedCopy = 0;
@@ -300,20 +277,22 @@ TEST_F(DatabaseBootstrapTest, MigrationFailureLeavesBothAgendasAsTheyWere) {
     EXPECT_TRUE(log.Lines()[0].startsWith("error\tErreur ")) << log.Lines()[0].toStdString();
     EXPECT_TRUE(log.Lines()[0].contains("n'a pas été repris ; l'agenda actuel est inchangé.")) << log.Lines()[0].toStdString();
     EXPECT_EQ(Slurp(oldFolder + "Jours.edb"), oldBytes);
-    EXPECT_EQ(Slurp(databasePath), currentBytes);
+    // The very file (opening it stamps its accessed times, so no byte compare).
+    EXPECT_EQ(Inode(databasePath), currentFile);
     EXPECT_EQ(Slurp(dataFolder + "Jours.bak"), "sauvegarde précieuse");
+    EXPECT_EQ(reader.Day(app::EncodeDate(2015, 1, 1))->titre, "courant");
+    database.Close();
     EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files), QStringList({"Jours.bak", "Jours.edb"}));
     EXPECT_EQ(QDir(oldFolder).entryList(QDir::Files), QStringList({"Jours.edb"}));
-    EXPECT_EQ(reader.Day(app::EncodeDate(2015, 1, 1))->titre, "courant");
   }
 }
 
 TEST_F(DatabaseBootstrapTest, MigrationNeverReplacesAnEarlierBackup) {
   const QString oldFolder = rootPath + "/AppData/Calendrier Ombrel/";
   QDir().mkpath(oldFolder);
-  CreateDatabaseWithDay(oldFolder + "Jours.edb", app::EncodeDate(2015, 1, 1), "ancien");
+  AgendaFixture::CreateDatabaseWithDay(oldFolder + "Jours.edb", app::EncodeDate(2015, 1, 1), "ancien");
   Spit(oldFolder + "Jours.old", "ancien précédent");
-  CreateDatabaseWithDay(databasePath, app::EncodeDate(2015, 1, 1), "courant");
+  AgendaFixture::CreateDatabaseWithDay(databasePath, app::EncodeDate(2015, 1, 1), "courant");
   const QByteArray currentBytes = Slurp(databasePath);
   Spit(dataFolder + "Jours.bak", "sauvegarde précieuse");
 
