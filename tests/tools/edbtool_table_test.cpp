@@ -12,6 +12,7 @@
 #include "engine/container/vsfs_plain_file_system.h"
 #include "engine/table/byte_io.h"
 #include "engine/table/vela_data_manager.h"
+#include "support/faulty_disk.h"
 #include "support/temp_dir.h"
 
 namespace ombrel::edbtool {
@@ -239,7 +240,8 @@ TEST_F(EdbtoolTables, LoadAppendsWhatDumpWrote) {
   EXPECT_EQ(out_.str(), "num,quand,heure,stamp,texte,prix,fait,nombre,note\r\n4,2020-02-29,,,neuf,,,,\r\n");
 }
 
-// A line that cannot be loaded refuses the whole input: nothing is written.
+// A line that cannot be loaded, or a disk that cannot take the records,
+// refuses the whole input: nothing is written.
 TEST_F(EdbtoolTables, LoadRefusesTheWholeInputForOneBadLine) {
   const std::string header = "num,quand,heure,stamp,texte,prix,fait,nombre,note\r\n";
   const std::string good = "10,2010-01-02,,,bon,,,,\r\n";
@@ -268,6 +270,16 @@ TEST_F(EdbtoolTables, LoadRefusesTheWholeInputForOneBadLine) {
     ASSERT_EQ(Run({"dump", file_, "TACHE"}), 0);
     EXPECT_EQ(out_.str(), before) << c.input;
   }
+  {  // good lines on a full disk: the write fails, and says so
+    ombrel::test::FaultyDisk disk(dir_.path().string());
+    disk.FailWrite(1);
+    EXPECT_EQ(Run({"load", file_, "TACHE"}, header + good), 1);
+    EXPECT_TRUE(disk.Struck());
+    EXPECT_NE(err_.str().find("the records could not be written"), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("nothing was loaded"), std::string::npos) << err_.str();
+  }
+  ASSERT_EQ(Run({"dump", file_, "TACHE"}), 0);
+  EXPECT_EQ(out_.str(), before);
 }
 
 // Memos compressed at levels 2 and 3 (PPMd) read back through dump, and

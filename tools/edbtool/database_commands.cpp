@@ -51,7 +51,7 @@ int RepairCommand(const Invocation& call) {
   int lost = 0;
   for (const engine::TTableRepairCount& table : report.tables) lost += table.Lost();
   call.out << "repaired with losses: " << lost << " record(s) lost, " << report.damagedPages
-           << " damaged page(s), " << report.lostEntries << " directory entrie(s) lost\n";
+           << " damaged page(s), " << report.lostEntries << " lost directory entry(ies)\n";
   return 1;
 }
 

@@ -8,7 +8,9 @@
 // malformed line refuses all of it and nothing is written. A record keeps
 // the id of its first column (an empty one gets the next id); an id the table
 // or an earlier line already has refuses the input too. When a record cannot
-// be posted, the records appended before it are deleted again.
+// be posted, the records appended before it are deleted again; they are
+// written to the file in one go at the end, and when that write fails
+// (a full disk) nothing is loaded either.
 #include <algorithm>
 #include <cstring>
 #include <charconv>
@@ -335,6 +337,9 @@ int LoadCommand(const Invocation& call) {
   const std::vector<TFieldHeader>& fields = table.Fields();
   const std::string idField = table.Header().autoIncName;
   std::vector<int32_t> appended;
+  // The records go to the file in one write at the end: a failing write (a
+  // full disk) leaves the file as it was.
+  table.HoldAutoFlush(true);
   for (const Row& row : rows) {
     try {
       table.SetHighestAutoInc(row.id - 1);  // the new record's id is the highest + 1
@@ -353,6 +358,22 @@ int LoadCommand(const Invocation& call) {
     }
   }
   table.SetHighestAutoInc(next);
+  table.HoldAutoFlush(false);
+  // Flushed here rather than by the close, which only reports a failure.
+  try {
+    table.FlushBuffers();
+  } catch (const std::exception& failure) {
+    table.DiscardPendingChanges();
+    call.err << "edbtool load: the records could not be written: " << failure.what() << "; nothing was loaded\n";
+    return 1;
+  }
+  try {
+    table.SaveIndexFileIfStale();
+  } catch (const std::exception& failure) {
+    call.err << "edbtool load: loaded " << rows.size() << " record(s), but the index file could not be written: "
+             << failure.what() << "; it is rebuilt when the table is next opened\n";
+    return 1;
+  }
   call.out << "loaded " << rows.size() << " record(s)\n";
   return 0;
 }
