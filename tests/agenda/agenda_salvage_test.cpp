@@ -208,7 +208,7 @@ TEST_F(AgendaSalvageTest, OnePageDamagedInAnyFileLosesOnlyTheRecordsOnIt) {
         }
       }
       for (const QString& name : QDir(QString::fromStdString(folder_.path().string())).entryList(QDir::Files))
-        if (name.contains("-damaged-")) QFile::remove(QString::fromStdString(folder_.file(name.toStdString())));
+        if (name.contains("-endommage-")) QFile::remove(QString::fromStdString(folder_.file(name.toStdString())));
     }
   }
 }

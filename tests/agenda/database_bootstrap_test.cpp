@@ -127,7 +127,7 @@ TEST_F(DatabaseBootstrapTest, SalvageOutcomesAreToldOnceBeforeTheSecondOpening) 
       {Result::kLosses, true, Outcome::kReady,
        {"warning\tL'agenda était endommagé. Il a été réparé au démarrage, mais des données ont été perdues.\\n"
         "Tâches récupérées : 7, perdues : 3.\\nJours récupérés : 365, perdus : 0.\\n"
-        "Le fichier endommagé est conservé sous le nom :\\n/copie/Jours-damaged-1.edb"}},
+        "Le fichier endommagé est conservé sous le nom :\\n/copie/Jours-endommage-1.edb"}},
       {Result::kFailed, true, Outcome::kReady, {"error\tErreur de données\\njournal"}},
       {Result::kFailed, false, Outcome::kEndProcess, {"error\tErreur de données\\njournal"}},
       {Result::kNotStarted, false, Outcome::kEndProcess,
@@ -148,7 +148,7 @@ TEST_F(DatabaseBootstrapTest, SalvageOutcomesAreToldOnceBeforeTheSecondOpening) 
       AgendaSalvage::Outcome outcome;
       outcome.result = c.result;
       outcome.log = "journal";
-      outcome.damagedCopy = "/copie/Jours-damaged-1.edb";
+      outcome.damagedCopy = "/copie/Jours-endommage-1.edb";
       outcome.taches = {7, 3};
       outcome.jours = {365, 0};
       outcome.spaceNeeded = 3 << 20;
@@ -212,7 +212,7 @@ TEST_F(DatabaseBootstrapTest, DamagedTaskPageIsSalvagedAtStartUp) {
   EXPECT_TRUE(shown.startsWith("warning\tL'agenda était endommagé. Il a été réparé au démarrage")) << shown.toStdString();
   EXPECT_TRUE(shown.contains("Jours récupérés : 1, perdus : 0.")) << shown.toStdString();
   const QString copy = shown.mid(shown.lastIndexOf("\\n") + 2);
-  EXPECT_TRUE(copy.contains("Jours-damaged-")) << shown.toStdString();
+  EXPECT_TRUE(copy.contains("Jours-endommage-")) << shown.toStdString();
   EXPECT_EQ(Slurp(copy), found);
   EXPECT_EQ(found.mid(280 + page * 4096, 4096), damaged.mid(280 + page * 4096, 4096));
   EXPECT_TRUE(database.TablesOpen());
@@ -238,7 +238,7 @@ TEST_F(DatabaseBootstrapTest, NotAnAgendaIsKeptAndANewAgendaTakesItsPlace) {
     EXPECT_TRUE(shown.startsWith("warning\tLe fichier de l'agenda ne contient aucun agenda lisible : rien n'a pu en être récupéré."))
         << shown.toStdString();
     EXPECT_TRUE(shown.contains("\"Restaurer un agenda...\"")) << shown.toStdString();
-    const QStringList copies = QDir(dataFolder).entryList({"Jours-damaged-*"}, QDir::Files);
+    const QStringList copies = QDir(dataFolder).entryList({"Jours-endommage-*"}, QDir::Files);
     ASSERT_EQ(copies.size(), 1);
     EXPECT_TRUE(shown.contains(copies[0])) << shown.toStdString();
     EXPECT_EQ(Slurp(dataFolder + copies[0]), content);

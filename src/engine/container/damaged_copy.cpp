@@ -40,7 +40,7 @@ std::string TDamagedCopy::NameFor(const std::string& path, std::time_t when, int
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   std::string name = stem;
-  name.append("-damaged-").append(stamp);
+  name.append("-endommage-").append(stamp);
   if (n > 1) name.append("-").append(std::to_string(n));
   return name.append(extension);
 }

@@ -25,7 +25,7 @@ class TDamagedCopy {
   // partial copy is removed again).
   static TResult Keep(const std::string& path, std::string& log);
 
-  // "<folder>/<name>-damaged-YYYYMMDD-HHMMSS<.ext>" at local time when, with
+  // "<folder>/<name>-endommage-YYYYMMDD-HHMMSS<.ext>" at local time when, with
   // "-n" before the extension from n = 2 on.
   static std::string NameFor(const std::string& path, std::time_t when, int n);
 };

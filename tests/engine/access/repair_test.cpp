@@ -155,7 +155,7 @@ TEST_F(RepairTest, CleanRepairRemovesItsCopy) {
   std::string log;
   EXPECT_TRUE(table.RepairTable(log));
   for (const std::string& name : platform::File::ListFiles(files.folder.path().string()))
-    EXPECT_EQ(name.find("-damaged-"), std::string::npos) << name;
+    EXPECT_EQ(name.find("-endommage-"), std::string::npos) << name;
 }
 
 TEST_F(RepairTest, RepairTableRefusals) {
