@@ -11,6 +11,9 @@ seed=${2:-1}
 mode=${3:-mixed}
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DOMBREL_BENCH=ON >/dev/null
 cmake --build build/bench -j2 --target bench_corruption
-work=$(mktemp -d)
+# The copies live in memory where the machine has /dev/shm: the campaign
+# counts outcomes, and the syncs of every copy on a real disk make it
+# ten times slower.
+work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
 build/bench/bench/bench_corruption "$work" "$copies" "$seed" 5000 "$mode"
