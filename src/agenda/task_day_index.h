@@ -29,11 +29,16 @@ class TaskDayIndex {
   // The tasks whose quand is exactly day, in time then text order.
   // REQUIRES: storage is TACHE's open table storage.
   std::vector<TaskRow> TasksOf(engine::TVelaDataManager& storage, app::DateValue day);
+  // The tasks of the days first..last, day after day, each day in time then
+  // text order. REQUIRES: as TasksOf.
+  std::vector<TaskRow> TasksBetween(engine::TVelaDataManager& storage, app::DateValue first, app::DateValue last);
   void Forget() { m_storage = nullptr; }
 
  private:
   void RefreshFor(engine::TVelaDataManager& storage);
   void Rebuild(engine::TVelaDataManager& storage);
+  void AppendRows(engine::TVelaDataManager& storage, const std::vector<std::int32_t>& records,
+                  std::vector<TaskRow>& rows) const;
 
   const engine::TVelaDataManager* m_storage = nullptr;
   std::int64_t m_changeStamp = 0;

@@ -12,7 +12,7 @@ namespace ombrel::mainwindow {
 
 TSmallCalendar::TSmallCalendar(QWidget* parent) : QCalendarWidget(parent) {
   setObjectName(QStringLiteral("CalendrierMois"));
-  setMaximumDate(QDate(2030, 12, 31));
+  setMaximumDate(QDate(app::kLastAgendaYear, 12, 31));
   setLocale(app::AgendaLocale());
   setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
