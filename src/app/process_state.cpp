@@ -1,7 +1,10 @@
 #include "app/process_state.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
+#include "app/file_dialogs.h"
+#include "app/printers.h"
 #include "platform/autostart.h"
 #include "platform/desktop/desktop_choice.h"
 #include "platform/file_registry.h"
@@ -20,6 +23,8 @@ struct ProcessState {
   std::unique_ptr<platform::Sound> sound;
   std::unique_ptr<platform::Shell> shell;
   QString programPath;
+  std::unique_ptr<FileDialogs> fileDialogs;
+  std::unique_ptr<Printers> printers;
 };
 
 ProcessState& State() {
@@ -98,6 +103,30 @@ QString ProgramPath() {
 
 void SetProgramPath(const QString& path) {
   State().programPath = path;
+}
+
+FileDialogs& UserFileDialogs() {
+  auto& dialogs = State().fileDialogs;
+  if (!dialogs) dialogs = std::make_unique<QtFileDialogs>();
+  return *dialogs;
+}
+
+void SetUserFileDialogs(std::unique_ptr<FileDialogs> dialogs) {
+  State().fileDialogs = std::move(dialogs);
+}
+
+Printers& UserPrinters() {
+  auto& printers = State().printers;
+  if (!printers) printers = std::make_unique<SystemPrinters>();
+  return *printers;
+}
+
+void SetUserPrinters(std::unique_ptr<Printers> printers) {
+  State().printers = std::move(printers);
+}
+
+std::string AutostartName() {
+  return QFileInfo(ProgramPath()).fileName().toStdString();
 }
 
 }  // namespace ombrel::app

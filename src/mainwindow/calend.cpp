@@ -1,7 +1,6 @@
 #include "mainwindow/calend.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -211,10 +210,9 @@ void TFCalend::ShowTrayIcon() {
 // is missing or empty; an existing one is left alone, whatever it names.
 void TFCalend::RegisterAutorun() {
   if (!app::CurrentSettings().lancerAuDemarrage) return;
-  const QString programPath = app::ProgramPath();
-  const std::string name = QFileInfo(programPath).fileName().toStdString();
+  const std::string name = app::AutostartName();
   if (!app::UserAutostart().Read(name).empty()) return;
-  app::UserAutostart().Write(name, programPath.toStdString());
+  app::UserAutostart().Write(name, app::ProgramPath().toStdString());
   app::SaveSettings();
 }
 
@@ -286,6 +284,21 @@ void TFCalend::OnSessionEnd() {
 
 void TFCalend::CloseDatabase() {
   if (m_databaseSteps.close) m_databaseSteps.close();
+}
+
+void TFCalend::DisconnectDatabase() {
+  m_timerAlarme->stop();
+  CloseDatabase();
+}
+
+void TFCalend::ReconnectDatabase() {
+  try {
+    if (m_databaseSteps.bootstrap) m_databaseSteps.bootstrap();
+  } catch (...) {
+    m_timerAlarme->start();
+    throw;
+  }
+  m_timerAlarme->start();
 }
 
 }  // namespace ombrel::mainwindow

@@ -144,6 +144,13 @@ class TFCalend : public QWidget {
   // wallpaper according to "Bureau".
   void UpdateDesktopWallpaper();
 
+  // --- The database, as saving and restoring the agenda hold it ---
+  // Stops the alarm timer, then closes the database and its cursors.
+  void DisconnectDatabase();
+  // Runs the database bootstrap again, then restarts the alarm timer (also
+  // when the bootstrap fails; its error then goes on).
+  void ReconnectDatabase();
+
   // The user's session ends: sets the closing flag, stops both timers,
   // closes the database and ends the application. Writes no settings.
   void OnSessionEnd();
