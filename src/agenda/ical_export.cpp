@@ -1,6 +1,8 @@
 #include "agenda/ical_export.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "agenda/ical_colour.h"
 #include "agenda/ical_component.h"
@@ -36,6 +38,64 @@ icaltimetype IcalDate(const QDate& date) {
   return time;
 }
 
+std::vector<icalcomponent*> Observances(icalcomponent* zone) {
+  std::vector<icalcomponent*> observances;
+  for (icalcomponent_kind kind : {ICAL_XSTANDARD_COMPONENT, ICAL_XDAYLIGHT_COMPONENT}) {
+    for (icalcomponent* c = icalcomponent_get_first_component(zone, kind); c != nullptr;
+         c = icalcomponent_get_next_component(zone, kind))
+      observances.push_back(c);
+  }
+  return observances;
+}
+
+// What two observances that carry on one rule share: their kind, offsets,
+// time of change and rule, whatever its end.
+std::string RuleKey(icalcomponent* observance, icalproperty* rrule) {
+  icalrecurrencetype recur = icalproperty_get_rrule(rrule);
+  recur.until = icaltime_null_time();
+  char* rule = icalrecurrencetype_as_string_r(&recur);
+  const icaltimetype start = icalcomponent_get_dtstart(observance);
+  std::string key = std::to_string(icalcomponent_isa(observance)) + ' ' + (rule != nullptr ? rule : "");
+  icalmemory_free_buffer(rule);
+  for (icalproperty_kind kind : {ICAL_TZOFFSETFROM_PROPERTY, ICAL_TZOFFSETTO_PROPERTY}) {
+    icalproperty* offset = icalcomponent_get_first_property(observance, kind);
+    key += ' ' + std::to_string(offset == nullptr ? 0
+                                : kind == ICAL_TZOFFSETFROM_PROPERTY ? icalproperty_get_tzoffsetfrom(offset)
+                                                                     : icalproperty_get_tzoffsetto(offset));
+  }
+  return key + ' ' + std::to_string(start.hour * 3600 + start.minute * 60 + start.second);
+}
+
+// libical's zones cut a rule that never changed in two at 2037 (the end of
+// 32-bit times): an observance whose rule ends (UNTIL) and a later one that
+// carries the same rule on. Joins each such pair into the first one, so the
+// zone reads as other agendas write it, with rules that do not end; some
+// readers reject an UNTIL in a zone rule.
+void JoinSplitRules(icalcomponent* zone) {
+  bool joined = true;
+  while (joined) {
+    joined = false;
+    const std::vector<icalcomponent*> observances = Observances(zone);
+    for (icalcomponent* first : observances) {
+      icalproperty* rule = icalcomponent_get_first_property(first, ICAL_RRULE_PROPERTY);
+      if (rule == nullptr || icaltime_is_null_time(icalproperty_get_rrule(rule).until)) continue;
+      const icaltimetype end = icalproperty_get_rrule(rule).until;
+      for (icalcomponent* next : observances) {
+        icalproperty* nextRule = icalcomponent_get_first_property(next, ICAL_RRULE_PROPERTY);
+        if (next == first || nextRule == nullptr || RuleKey(next, nextRule) != RuleKey(first, rule) ||
+            icaltime_compare(icalcomponent_get_dtstart(next), end) <= 0)
+          continue;
+        icalproperty_set_rrule(rule, icalproperty_get_rrule(nextRule));
+        icalcomponent_remove_component(zone, next);
+        icalcomponent_free(next);
+        joined = true;
+        break;
+      }
+      if (joined) break;
+    }
+  }
+}
+
 // The user's zone as a VTIMEZONE named zoneId, keeping only the rules in
 // force from `from` on; nothing when libical does not know the zone.
 IcalComponent ZoneComponent(const QString& zoneId, const QDateTime& from) {
@@ -46,6 +106,7 @@ IcalComponent ZoneComponent(const QString& zoneId, const QDateTime& from) {
   if (builtin == nullptr) return nullptr;
   IcalComponent component(icalcomponent_new_clone(builtin));
   icaltimezone_truncate_vtimezone(component.get(), IcalTime(from, true), icaltime_null_time(), 1);
+  JoinSplitRules(component.get());
   // libical names its own zones with a prefix of its own; other agendas know
   // the plain IANA name.
   if (icalproperty* tzid = icalcomponent_get_first_property(component.get(), ICAL_TZID_PROPERTY))

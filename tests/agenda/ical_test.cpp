@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTimeZone>
 #include <map>
 
@@ -14,6 +15,8 @@
 #include "app/date_format.h"
 #include "app/legend.h"
 #include "app/process_state.h"
+#include "support/qt_files.h"
+#include "support/temp_dir.h"
 
 namespace ombrel::agenda {
 namespace {
@@ -358,6 +361,56 @@ TEST_F(IcalTest, AnEndlessRuleStopsAtTheLastYearTheAgendaShows) {
       IcalImport::Read(Calendar(Event("y", "20200214", "Saint-Valentin", "RRULE:FREQ=YEARLY\r\n")), agenda);
   ASSERT_EQ(plan.tasks.size(), 11u);
   EXPECT_EQ(app::QDateOf(plan.last), QDate(app::kLastAgendaYear, 2, 14));
+}
+
+// Runs the second iCalendar library (ical_interop.py, over Python's
+// icalendar) and answers what it printed; fails the test when it fails.
+QStringList Interop(const char* command, const QString& path) {
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(OMBREL_ICAL_INTEROP), QString::fromLatin1(command), path});
+  EXPECT_TRUE(python.waitForFinished(60000));
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n');
+  lines.removeAll(QString());
+  return lines;
+}
+
+TEST_F(IcalTest, AnotherLibraryReadsOurExportWithoutErrors) {
+  const app::ColourValue red = app::kLegendColours[7];
+  const QByteArray file = Export({
+      {4, Day(2024, 3, 31), At(9, 30), QStringLiteral("Kiné, « séance »\r\nau cabinet"), red, 15, 1, 4},
+      {6, Day(2024, 4, 7), At(9, 30), QStringLiteral("Kiné, « séance »\r\nau cabinet"), red, 0, 0, 4},
+      {9, Day(2024, 12, 25), 0, QStringLiteral("Noël"), app::kLegendColours[0], -1, 0, 9},
+  });
+  ombrel::test::TempDir dir;
+  const QString path = QString::fromStdString(dir.file("export.ics"));
+  ombrel::test::Spit(path, file);
+  EXPECT_EQ(Interop("read", path),
+            (QStringList{
+                "zones Europe/Paris",
+                "tache-4-4@calendrier-ombrel|2024-03-31T07:30Z|Kiné, « séance »\\nau cabinet|Santé|red|-1 day, "
+                "23:45:00|1||end>start",
+                "tache-4-6@calendrier-ombrel|2024-04-07T07:30Z|Kiné, « séance »\\nau cabinet|Santé|red|0:00:00||"
+                "tache-4-4@calendrier-ombrel|end>start",
+                "tache-9-9@calendrier-ombrel|2024-12-25|Noël||" + IcalColourName(app::kLegendColours[0]) +
+                    "||||end>start",
+            }));
+}
+
+TEST_F(IcalTest, AFileWrittenByAnotherLibraryImports) {
+  ombrel::test::TempDir dir;
+  const QString path = QString::fromStdString(dir.file("python.ics"));
+  Interop("write", path);
+  MemoryAgenda agenda;
+  QStringList got;
+  for (const TaskRow& task : Imported(ombrel::test::Slurp(path), agenda))
+    got << app::QDateOf(task.quand).toString(Qt::ISODate) + " " + app::HourMinuteText(task.heure) + " " +
+               QString::number(task.alarme) + " " + task.texte.left(30);
+  EXPECT_EQ(got, (QStringList{"2024-03-20 20:00 45 Répétition de la chorale – sal",
+                              "2024-04-03 20:00 45 Répétition de la chorale – sal",
+                              "2024-04-10 20:00 45 Répétition de la chorale – sal",
+                              "2024-05-09 00:00 -1 Ascension", "2024-07-01 07:15 -1 Vol pour Lisbonne"}));
 }
 
 TEST(IcalDatabaseTest, ImportedTasksAreInTheFileWhenAddReturns) {
