@@ -43,7 +43,7 @@ TDlgExportIcal::TDlgExportIcal(int year, QWidget* parent) : QDialog(parent) {
   layout->addWidget(explanation);
   layout->addWidget(group);
   layout->addLayout(buttons);
-  setFixedWidth(380);
+  setFixedWidth(460);
 }
 
 IcalExportScope TDlgExportIcal::scope() const {

@@ -135,7 +135,8 @@ class EventWriter {
     icalcomponent_add_property(event, icalproperty_new_summary(Utf8(SummaryText(task.texte)).constData()));
     const QString label = app::LegendLabel(task.couleur);
     if (!label.isEmpty()) icalcomponent_add_property(event, icalproperty_new_categories(Utf8(label).constData()));
-    icalcomponent_add_property(event, icalproperty_new_color(Utf8(IcalColourName(task.couleur)).constData()));
+    if (task.couleur != app::kLegendColours[0])
+      icalcomponent_add_property(event, icalproperty_new_color(Utf8(IcalColourName(task.couleur)).constData()));
     if (task.prog_id != task.id) {
       TaskRow first = task;
       first.id = task.prog_id;

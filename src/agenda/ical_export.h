@@ -22,7 +22,11 @@ namespace ombrel::agenda {
 //                is an all-day event (DTSTART;VALUE=DATE, DTEND the next day)
 //   SUMMARY      the text, its line breaks kept
 //   CATEGORIES   the legend's label, when it has one
-//   COLOR        the CSS3 colour name nearest to the legend (RFC 7986)
+//   COLOR        the CSS3 colour name nearest to the legend (RFC 7986);
+//                none for the first legend, the agenda's default (white,
+//                which other agendas would show as an invisible event): they
+//                show it in the calendar's own colour, and it comes back as
+//                the first legend
 //   VALARM       for an alarm lead of 0 or more on a task with a time:
 //                ACTION:DISPLAY, TRIGGER:-PT<n>M (PT0S at the time), and,
 //                when the task is done, ACKNOWLEDGED (RFC 9074) at the alarm

@@ -92,7 +92,9 @@ bool IcalFiles::ImportFile() {
     app::ShowMessage(app::MessageKind::kInformation, preview, QMessageBox::Ok, QMessageBox::NoButton, m_parent);
     return false;
   }
-  if (app::ShowMessage(app::MessageKind::kConfirmation, preview, QMessageBox::Ok | QMessageBox::Cancel,
+  if (app::ShowMessage(app::MessageKind::kConfirmation,
+                       preview + QStringLiteral("\r\n\r\nAjouter ces tâches à l'agenda ?"),
+                       QMessageBox::Ok | QMessageBox::Cancel,
                        QMessageBox::Ok, m_parent) != QMessageBox::Ok)
     return false;
   return app::WrittenOrTold(QStringLiteral("Les tâches du fichier n'ont pas été ajoutées"),

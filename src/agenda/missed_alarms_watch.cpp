@@ -1,6 +1,7 @@
 #include "agenda/missed_alarms_watch.h"
 
 #include <QTimer>
+#include <QWidget>
 
 #include "agenda/missed_alarms.h"
 #include "agenda/missed_alarms_window.h"
@@ -42,12 +43,15 @@ void MissedAlarmsWatch::List(const QDateTime& after, const QDateTime& now) {
   if (missed.empty()) return;
   for (const MissedAlarm& alarm : missed) m_silenced.insert({alarm.task.id, alarm.instant});
   if (m_window == nullptr) {
-    m_window = new TMissedAlarmsWindow(m_agenda);
+    // Over the agenda's window (a window manager keeps it above that one,
+    // even shown full screen), when the watch belongs to one.
+    m_window = new TMissedAlarmsWindow(m_agenda, qobject_cast<QWidget*>(parent()));
     connect(m_window, &TMissedAlarmsWindow::tasksChanged, this, &MissedAlarmsWatch::tasksChanged);
   }
   m_window->Add(missed);
   m_window->show();
   m_window->raise();
+  m_window->activateWindow();
 }
 
 std::optional<QDateTime> MissedAlarmsWatch::StoredLastPass() const {

@@ -92,7 +92,7 @@ TEST_F(IcalFilesTest, ImportShowsThePreviewAddsOnOkAndNothingTheSecondTime) {
   EXPECT_EQ(agenda.TasksBetween(Day(2024, 1, 1), Day(2024, 12, 31)).size(), 2u);
   EXPECT_EQ(log.Lines(),
             (QStringList{"confirmation\t« cours.ics » : 1 événement.\\n2 tâches seront ajoutées, du 05/01/2024 au "
-                         "12/01/2024.",
+                         "12/01/2024.\\n\\nAjouter ces tâches à l'agenda ?",
                          "information\t« cours.ics » : 1 événement.\\nAucune tâche ne sera ajoutée.\\n2 tâches déjà "
                          "présentes dans l'agenda ne seront pas ajoutées."}));
 }

@@ -393,8 +393,7 @@ TEST_F(IcalTest, AnotherLibraryReadsOurExportWithoutErrors) {
                 "23:45:00|1||end>start",
                 "tache-4-6@calendrier-ombrel|2024-04-07T07:30Z|Kiné, « séance »\\nau cabinet|Santé|red|0:00:00||"
                 "tache-4-4@calendrier-ombrel|end>start",
-                "tache-9-9@calendrier-ombrel|2024-12-25|Noël||" + IcalColourName(app::kLegendColours[0]) +
-                    "||||end>start",
+                "tache-9-9@calendrier-ombrel|2024-12-25|Noël||||||end>start",
             }));
 }
 
