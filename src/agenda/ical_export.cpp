@@ -17,6 +17,10 @@ constexpr const char* kDoneProperty = "X-OMBREL-TERMINE";
 
 QByteArray Utf8(const QString& text) { return text.toUtf8(); }
 
+// The id of the first task of the task's series; a task alone is its own
+// series, also when an older agenda left its prog_id at 0.
+int SeriesOf(const TaskRow& task) { return task.prog_id != 0 ? task.prog_id : task.id; }
+
 icaltimetype IcalTime(const QDateTime& moment, bool utc = false) {
   const QDateTime at = utc ? moment.toUTC() : moment;
   icaltimetype time = icaltime_null_time();
@@ -39,12 +43,8 @@ icaltimetype IcalDate(const QDate& date) {
 }
 
 std::vector<icalcomponent*> Observances(icalcomponent* zone) {
-  std::vector<icalcomponent*> observances;
-  for (icalcomponent_kind kind : {ICAL_XSTANDARD_COMPONENT, ICAL_XDAYLIGHT_COMPONENT}) {
-    for (icalcomponent* c = icalcomponent_get_first_component(zone, kind); c != nullptr;
-         c = icalcomponent_get_next_component(zone, kind))
-      observances.push_back(c);
-  }
+  std::vector<icalcomponent*> observances = Children(zone, ICAL_XSTANDARD_COMPONENT);
+  for (icalcomponent* daylight : Children(zone, ICAL_XDAYLIGHT_COMPONENT)) observances.push_back(daylight);
   return observances;
 }
 
@@ -137,9 +137,9 @@ class EventWriter {
     if (!label.isEmpty()) icalcomponent_add_property(event, icalproperty_new_categories(Utf8(label).constData()));
     if (task.couleur != app::kLegendColours[0])
       icalcomponent_add_property(event, icalproperty_new_color(Utf8(IcalColourName(task.couleur)).constData()));
-    if (task.prog_id != task.id) {
+    if (SeriesOf(task) != task.id) {
       TaskRow first = task;
-      first.id = task.prog_id;
+      first.id = SeriesOf(task);
       icalcomponent_add_property(event, icalproperty_new_relatedto(Utf8(IcalExport::Uid(first)).constData()));
     }
     if (task.termine == 1) {
@@ -192,7 +192,7 @@ class EventWriter {
 }  // namespace
 
 QString IcalExport::Uid(const TaskRow& task) {
-  return QStringLiteral("tache-%1-%2").arg(task.prog_id).arg(task.id) + QLatin1String(kUidDomain);
+  return QStringLiteral("tache-%1-%2").arg(SeriesOf(task)).arg(task.id) + QLatin1String(kUidDomain);
 }
 
 std::string IcalExport::Calendar(const std::vector<TaskRow>& tasks, const QString& zoneId, const QDateTime& stamp) {

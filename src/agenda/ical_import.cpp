@@ -69,28 +69,9 @@ IcalComponent Parse(const std::string& text) {
 
 std::vector<icalcomponent*> Calendars(icalcomponent* root) {
   if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT) return {root};
-  std::vector<icalcomponent*> calendars;
-  for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT); c != nullptr;
-       c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
-    calendars.push_back(c);
+  std::vector<icalcomponent*> calendars = Children(root, ICAL_VCALENDAR_COMPONENT);
   if (calendars.empty()) Refuse(QStringLiteral("il ne contient aucun calendrier (VCALENDAR)."));
   return calendars;
-}
-
-std::vector<icalcomponent*> Children(icalcomponent* parent, icalcomponent_kind kind) {
-  std::vector<icalcomponent*> children;
-  for (icalcomponent* c = icalcomponent_get_first_component(parent, kind); c != nullptr;
-       c = icalcomponent_get_next_component(parent, kind))
-    children.push_back(c);
-  return children;
-}
-
-std::vector<icalproperty*> Properties(icalcomponent* component, icalproperty_kind kind) {
-  std::vector<icalproperty*> properties;
-  for (icalproperty* p = icalcomponent_get_first_property(component, kind); p != nullptr;
-       p = icalcomponent_get_next_property(component, kind))
-    properties.push_back(p);
-  return properties;
 }
 
 // A moment of the file in local time.

@@ -100,6 +100,7 @@ TEST_F(IcalTest, ExportedEventsCarryTheChosenProperties) {
   const QString file = QString::fromUtf8(Export({
       {7, Day(2024, 3, 4), At(9, 30), QStringLiteral("Rendez-vous"), app::kLegendColours[2], 10, 1, 7},
       {9, Day(2024, 3, 5), 0, QStringLiteral("Congé"), app::kLegendColours[6], -1, 0, 7},
+      {12, Day(2024, 3, 6), 0, QStringLiteral("Sans série"), app::kLegendColours[6], -1, 0, 0},
   }));
   for (const char* expected : {
            "BEGIN:VTIMEZONE\r\nTZID:Europe/Paris\r\n",
@@ -116,10 +117,12 @@ TEST_F(IcalTest, ExportedEventsCarryTheChosenProperties) {
            "DTSTART;VALUE=DATE:20240305\r\n",
            "DTEND;VALUE=DATE:20240306\r\n",
            "COLOR:darkorange\r\n",
+           "UID:tache-12-12@calendrier-ombrel\r\n",
        }) {
     EXPECT_TRUE(file.contains(QString::fromUtf8(expected))) << expected;
   }
   EXPECT_EQ(file.count(QStringLiteral("BEGIN:VALARM")), 1) << "a task without time never rings";
+  EXPECT_EQ(file.count(QStringLiteral("RELATED-TO")), 1);
 }
 
 TEST_F(IcalTest, UnknownZoneGivesFloatingTimes) {
