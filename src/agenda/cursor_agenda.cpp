@@ -63,6 +63,11 @@ std::vector<TaskRow> CursorAgenda::TasksOf(app::DateValue day) {
   return storage != nullptr ? m_days.TasksOf(*storage, day) : std::vector<TaskRow>{};
 }
 
+std::vector<TaskRow> CursorAgenda::TasksBetween(app::DateValue first, app::DateValue last) {
+  TVelaDataManager* storage = OpenTacheStorage();
+  return storage != nullptr ? m_days.TasksBetween(*storage, first, last) : std::vector<TaskRow>{};
+}
+
 TVelaDataManager* CursorAgenda::OpenTacheStorage() {
   if (m_generation != m_database.openGeneration()) {
     m_days.Forget();

@@ -62,6 +62,13 @@ std::vector<TaskRow> MemoryAgenda::TasksOf(app::DateValue day) {
   return found->second;
 }
 
+std::vector<TaskRow> MemoryAgenda::TasksBetween(app::DateValue first, app::DateValue last) {
+  std::vector<TaskRow> rows;
+  for (auto it = m_tasks.lower_bound(first); it != m_tasks.end() && it->first <= last; ++it)
+    rows.insert(rows.end(), it->second.begin(), it->second.end());
+  return rows;
+}
+
 int MemoryAgenda::AppendTask(TaskRow task) {
   task.id = 0;
   return AddTask(std::move(task));

@@ -20,6 +20,7 @@ class MemoryAgenda : public AgendaStore {
 
   std::optional<DayRecord> Day(app::DateValue day) override;
   std::vector<TaskRow> TasksOf(app::DateValue day) override;
+  std::vector<TaskRow> TasksBetween(app::DateValue first, app::DateValue last) override;
 
   int AppendTask(TaskRow task) override;
   std::optional<TaskRow> TaskById(int id) override;

@@ -1,5 +1,7 @@
 #include "agenda/task_day_index.h"
 
+#include <algorithm>
+
 #include "agenda/agenda_schema.h"
 #include "agenda/agenda_text.h"
 #include "engine/access/date_codec.h"
@@ -68,10 +70,7 @@ std::vector<TaskRow> TaskDayIndex::TasksOf(TVelaDataManager& storage, app::DateV
   RefreshFor(storage);
   std::vector<TaskRow> rows;
   auto found = m_recordsByDay.find(day);
-  if (found == m_recordsByDay.end()) return rows;
-  rows.reserve(found->second.size());
-  const TaskFieldNumbers fields{TTableSearchFields(storage)};
-  for (int32_t r : found->second) rows.push_back(StoredTask(storage, r).Row(fields));
+  if (found != m_recordsByDay.end()) AppendRows(storage, found->second, rows);
   return rows;
 }
 
@@ -90,6 +89,25 @@ std::vector<app::DateValue> TaskDayIndex::LaterDaysOfSeries(TVelaDataManager& st
     if (quand > day && !task.Text(fields.texte).empty()) days.push_back(quand);
   }
   return days;
+}
+
+std::vector<TaskRow> TaskDayIndex::TasksBetween(TVelaDataManager& storage, app::DateValue first,
+                                                app::DateValue last) {
+  RefreshFor(storage);
+  std::vector<double> days;
+  for (const auto& [day, records] : m_recordsByDay)
+    if (day >= first && day <= last) days.push_back(day);
+  std::sort(days.begin(), days.end());
+  std::vector<TaskRow> rows;
+  for (double day : days) AppendRows(storage, m_recordsByDay.at(day), rows);
+  return rows;
+}
+
+void TaskDayIndex::AppendRows(TVelaDataManager& storage, const std::vector<int32_t>& records,
+                              std::vector<TaskRow>& rows) const {
+  rows.reserve(rows.size() + records.size());
+  const TaskFieldNumbers fields{TTableSearchFields(storage)};
+  for (int32_t r : records) rows.push_back(StoredTask(storage, r).Row(fields));
 }
 
 void TaskDayIndex::RefreshFor(TVelaDataManager& storage) {

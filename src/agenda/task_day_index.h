@@ -37,6 +37,9 @@ class TaskDayIndex {
   // them, in the order met. REQUIRES: as TasksOf.
   std::vector<app::DateValue> LaterDaysOfSeries(engine::TVelaDataManager& storage, int progId, app::DateValue day,
                                                 std::size_t limit);
+  // The tasks of the days first..last, day after day, each day in time then
+  // text order. REQUIRES: as TasksOf.
+  std::vector<TaskRow> TasksBetween(engine::TVelaDataManager& storage, app::DateValue first, app::DateValue last);
   void Forget() { m_storage = nullptr; }
 
  private:
@@ -46,6 +49,8 @@ class TaskDayIndex {
   // The physical record numbers in "ind_heure_texte" order (physical order
   // when the index is missing).
   static std::vector<std::int32_t> IndexOrder(engine::TVelaDataManager& storage);
+  void AppendRows(engine::TVelaDataManager& storage, const std::vector<std::int32_t>& records,
+                  std::vector<TaskRow>& rows) const;
 
   const engine::TVelaDataManager* m_storage = nullptr;
   std::int64_t m_changeStamp = 0;

@@ -5,12 +5,13 @@
 
 #include "app/colour_value.h"
 #include "app/date_format.h"
+#include "app/date_helpers.h"
 #include "app/style_sheet.h"
 
 namespace ombrel::app {
 
 TMonthCalendar::TMonthCalendar(QWidget* parent) : QCalendarWidget(parent) {
-  setMaximumDate(QDate(kLatestYear, 12, 31));
+  setMaximumDate(QDate(kLastAgendaYear, 12, 31));
   setLocale(AgendaLocale());
   setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);

@@ -15,8 +15,6 @@ namespace ombrel::app {
 // main window and the postpone dialog's calendar are both made of it.
 class TMonthCalendar : public QCalendarWidget {
  public:
-  static constexpr int kLatestYear = 2030;
-
   explicit TMonthCalendar(QWidget* parent = nullptr);
 
   // Colours A, B, C and D and the week start.

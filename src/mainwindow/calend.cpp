@@ -13,6 +13,7 @@
 
 #include "agenda/dlg_tache.h"
 #include "agenda/memory_agenda.h"
+#include "agenda/missed_alarms_watch.h"
 #include "app/clock.h"
 #include "app/colour_value.h"
 #include "app/date_format.h"
@@ -134,6 +135,8 @@ void TFCalend::BuildWindow() {
   m_timerAlarme = new QTimer(this);
   m_timerAlarme->setInterval(kAlarmIntervalMs);
   connect(m_timerAlarme, &QTimer::timeout, this, &TFCalend::AlarmPass);
+  m_missedAlarms = new agenda::MissedAlarmsWatch(*m_agenda, app::UserRegistry(), this);
+  connect(m_missedAlarms, &agenda::MissedAlarmsWatch::tasksChanged, this, &TFCalend::Refresh);
   m_timerHorloge = new QTimer(this);
   m_timerHorloge->setInterval(kClockIntervalMs);
   connect(m_timerHorloge, &QTimer::timeout, this, &TFCalend::ClockTick);
@@ -195,6 +198,7 @@ void TFCalend::CreationSequence() {
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) OnActivation();
   });
+  m_missedAlarms->StartUp(app::Clock::Now(), app::Clock::RunningMs());
 }
 
 void TFCalend::ShowTrayIcon() {

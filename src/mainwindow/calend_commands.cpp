@@ -16,6 +16,7 @@
 #include "mainwindow/day_panel.h"
 #include "mainwindow/export_commands.h"
 #include "mainwindow/holidays_commands.h"
+#include "mainwindow/ical_commands.h"
 #include "mainwindow/left_panel.h"
 #include "mainwindow/planning_grid.h"
 #include "mainwindow/preferences_commands.h"
@@ -38,6 +39,7 @@ void TFCalend::InstallCommands() {
   AddCommandGroup<TExportCommands>();
   AddCommandGroup<TPreferencesCommands>();
   AddCommandGroup<TTaskCommands>();
+  AddCommandGroup<TIcalCommands>();
   BindControls();
 }
 
