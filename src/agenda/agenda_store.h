@@ -40,10 +40,6 @@ class AgendaStore : public AgendaReader {
   // tableTache with its filter off: every row whose prog_id equals progId
   // and whose quand is day or later, in quand order then index order.
   virtual std::vector<TaskRow> TasksOfSeriesFrom(int progId, app::DateValue day) = 0;
-  // tableTache with its filter off: every row whose quand lies in
-  // first..last (both included), blank rows included, in quand order then
-  // index order. REQUIRES: first, last whole.
-  virtual std::vector<TaskRow> TasksBetween(app::DateValue first, app::DateValue last) = 0;
   // The later days of a series as the day panel's hint lists them: walking
   // the rows whose prog_id equals progId in the order of ind_heure_texte
   // (tableTache's order under the series filter), the quand of each row

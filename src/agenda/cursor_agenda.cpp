@@ -153,13 +153,6 @@ std::vector<TaskRow> CursorAgenda::TasksOfSeriesFrom(int progId, app::DateValue 
   });
 }
 
-std::vector<TaskRow> CursorAgenda::TasksBetween(app::DateValue first, app::DateValue last) {
-  return RowsWithoutFilter([first, last](TVelaTable& tache) {
-    const app::DateValue quand = tache.FieldByName("quand").AsDateTime();
-    return quand >= first && quand <= last;
-  });
-}
-
 std::vector<TaskRow> CursorAgenda::RowsWithoutFilter(const std::function<bool(TVelaTable&)>& accepts) {
   std::vector<TaskRow> rows;
   TVelaTable& tache = m_database.tableTache();

@@ -46,7 +46,6 @@ class CursorAgenda : public AgendaStore {
   bool UpdateTask(const TaskRow& task) override;
   bool ClearTask(int id) override;
   std::vector<TaskRow> TasksOfSeriesFrom(int progId, app::DateValue day) override;
-  std::vector<TaskRow> TasksBetween(app::DateValue first, app::DateValue last) override;
   std::vector<app::DateValue> LaterDaysOfSeries(int progId, app::DateValue day, std::size_t limit) override;
   std::vector<TaskRow> AlarmTasks(app::DateValue today) override;
   void UpdateDays(const std::vector<DayUpdate>& updates) override;

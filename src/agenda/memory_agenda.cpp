@@ -103,13 +103,6 @@ std::vector<TaskRow> MemoryAgenda::TasksOfSeriesFrom(int progId, app::DateValue 
   return series;
 }
 
-std::vector<TaskRow> MemoryAgenda::TasksBetween(app::DateValue first, app::DateValue last) {
-  std::vector<TaskRow> rows;
-  for (auto it = m_tasks.lower_bound(first); it != m_tasks.end() && it->first <= last; ++it)
-    rows.insert(rows.end(), it->second.begin(), it->second.end());
-  return rows;
-}
-
 // The series in index order over the whole table: time, then text, the
 // rows of equal keys in day order.
 std::vector<app::DateValue> MemoryAgenda::LaterDaysOfSeries(int progId, app::DateValue day, std::size_t limit) {
