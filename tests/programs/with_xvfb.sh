@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs a command under a virtual X display of its own. The server chooses a
 # free display number itself (-displayfd), so runs started at the same time
-# never race for one number as xvfb-run -a can.
+# never race for one number as xvfb-run -a can. -noreset: an X server resets
+# itself when its last client leaves, and a program started during that reset
+# cannot connect (the tests end the agenda and start it again at once).
 set -uo pipefail
 dir=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$dir"' EXIT
 for _ in $(seq 1 300); do
