@@ -5,12 +5,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git ccache
-  qt6-base-dev qt6-multimedia-dev libqt6svg6
+  qt6-base-dev qt6-multimedia-dev libqt6svg6 qt6-translations-l10n
   libssl-dev zlib1g-dev liblzma-dev libcairo2-dev libicu-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-wine fonts-liberation2 fontconfig
-  xvfb xauth x11-utils imagemagick calendar xdotool openbox
+  libglib2.0-dev gsettings-desktop-schemas dbus-daemon
+  xvfb xauth x11-utils imagemagick calendar xdotool openbox poppler-utils
 )
 
 missing=()

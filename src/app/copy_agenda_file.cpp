@@ -8,6 +8,10 @@
 namespace ombrel::app {
 
 void CopyAgendaFile(const QString& source, const QString& destination) {
+  CopyAgendaFile(source, destination, destination);
+}
+
+void CopyAgendaFile(const QString& source, const QString& destination, const QString& shownDestination) {
   using Status = platform::BlockCopyResult::Status;
   const auto result =
       platform::CopyInBlocks(QFile::encodeName(source).toStdString(),
@@ -18,11 +22,11 @@ void CopyAgendaFile(const QString& source, const QString& destination) {
     case Status::kSourceNotOpened:
       throw AgendaError(QStringLiteral("Erreur à l'ouverture de %1").arg(source));
     case Status::kDestinationNotCreated:
-      throw AgendaError(QStringLiteral("Erreur à la création de %1").arg(destination));
+      throw AgendaError(QStringLiteral("Erreur à la création de %1").arg(shownDestination));
     case Status::kReadFailed:
       throw AgendaError(QStringLiteral("Erreur à la lecture de %1").arg(source));
     case Status::kWriteFailed:
-      throw AgendaError(QStringLiteral("Erreur à l'écriture de %1").arg(destination));
+      throw AgendaError(QStringLiteral("Erreur à l'écriture de %1").arg(shownDestination));
   }
 }
 

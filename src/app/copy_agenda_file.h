@@ -14,5 +14,9 @@ constexpr int kAgendaCopyBlockSize = 8192;
 // lecture de <source>" / "Erreur à l'écriture de <destination>" when a block
 // cannot be read or written.
 void CopyAgendaFile(const QString& source, const QString& destination);
+// The same copy where the messages name shownDestination in place of
+// destination: a copy made under a temporary name reports the file the user
+// knows.
+void CopyAgendaFile(const QString& source, const QString& destination, const QString& shownDestination);
 
 }  // namespace ombrel::app

@@ -1,5 +1,7 @@
 #include "app/date_format.h"
 
+#include <QRegularExpression>
+#include <QTime>
 #include <cmath>
 
 #include "app/text_helpers.h"
@@ -26,6 +28,18 @@ QString WeekdayName(DateValue value) {
 
 QString LongDateText(DateValue value) {
   return AgendaLocale().toString(QDateOf(value), QLocale::LongFormat);
+}
+
+QString ShortDateText(DateValue value) {
+  return AgendaLocale().toString(QDateOf(value), QLocale::ShortFormat);
+}
+
+QString LongTimeText(DateValue value) {
+  static const QString format =
+      AgendaLocale().timeFormat(QLocale::LongFormat).remove(QRegularExpression(QStringLiteral("\\s*t+$")));
+  const double fraction = std::fabs(value - std::trunc(value));
+  const int ms = static_cast<int>(Milliseconds(fraction) % static_cast<long long>(kMsPerDay));
+  return AgendaLocale().toString(QTime::fromMSecsSinceStartOfDay(ms), format);
 }
 
 QString HourMinuteText(DateValue value) {

@@ -19,6 +19,11 @@ QString WeekdayDayText(DateValue value);
 QString WeekdayName(DateValue value);
 // The user's long date format ("vendredi 1 janvier 2010").
 QString LongDateText(DateValue value);
+// The day in the locale's short date format ("01/02/2010").
+QString ShortDateText(DateValue value);
+// The time of day of value (its fraction) in the locale's long time format
+// without the time zone: hours, minutes and seconds ("14:30:00").
+QString LongTimeText(DateValue value);
 // "hh:mm" of the time of day of value (its fraction; milliseconds rounded).
 QString HourMinuteText(DateValue value);
 

@@ -1,7 +1,9 @@
 #include "app/ombrel_application.h"
 
 #include <QHelpEvent>
+#include <QLibraryInfo>
 #include <QToolTip>
+#include <QTranslator>
 #include <QWidget>
 
 #include "app/message_box.h"
@@ -14,6 +16,11 @@ namespace ombrel::app {
 OmbrelApplication::OmbrelApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationDisplayName(kApplicationTitle);
   RegisterStandInFonts();
+  // The agenda speaks French whatever the machine's language: Qt's own
+  // dialogs and buttons (file and colour dialogs, Oui/Non) too.
+  auto* qtTexts = new QTranslator(this);
+  if (qtTexts->load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    installTranslator(qtTexts);
 }
 
 bool OmbrelApplication::notify(QObject* receiver, QEvent* event) {

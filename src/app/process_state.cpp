@@ -1,8 +1,12 @@
 #include "app/process_state.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
+#include "app/file_dialogs.h"
+#include "app/printers.h"
 #include "platform/autostart.h"
+#include "platform/desktop/desktop_choice.h"
 #include "platform/file_registry.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_sound.h"
@@ -15,9 +19,12 @@ struct ProcessState {
   Settings settings;
   std::unique_ptr<platform::Registry> registry;
   std::unique_ptr<platform::Autostart> autostart;
+  std::unique_ptr<platform::Desktop> desktop;
   std::unique_ptr<platform::Sound> sound;
   std::unique_ptr<platform::Shell> shell;
   QString programPath;
+  std::unique_ptr<FileDialogs> fileDialogs;
+  std::unique_ptr<Printers> printers;
 };
 
 ProcessState& State() {
@@ -59,6 +66,16 @@ void SetUserAutostart(std::unique_ptr<platform::Autostart> autostart) {
   State().autostart = std::move(autostart);
 }
 
+platform::Desktop& UserDesktop() {
+  auto& desktop = State().desktop;
+  if (!desktop) desktop = platform::SessionDesktop();
+  return *desktop;
+}
+
+void SetUserDesktop(std::unique_ptr<platform::Desktop> desktop) {
+  State().desktop = std::move(desktop);
+}
+
 platform::Sound& AlarmSound() {
   auto& sound = State().sound;
   if (!sound) sound = std::make_unique<platform::QtSound>();
@@ -86,6 +103,30 @@ QString ProgramPath() {
 
 void SetProgramPath(const QString& path) {
   State().programPath = path;
+}
+
+FileDialogs& UserFileDialogs() {
+  auto& dialogs = State().fileDialogs;
+  if (!dialogs) dialogs = std::make_unique<QtFileDialogs>();
+  return *dialogs;
+}
+
+void SetUserFileDialogs(std::unique_ptr<FileDialogs> dialogs) {
+  State().fileDialogs = std::move(dialogs);
+}
+
+Printers& UserPrinters() {
+  auto& printers = State().printers;
+  if (!printers) printers = std::make_unique<SystemPrinters>();
+  return *printers;
+}
+
+void SetUserPrinters(std::unique_ptr<Printers> printers) {
+  State().printers = std::move(printers);
+}
+
+std::string AutostartName() {
+  return QFileInfo(ProgramPath()).fileName().toStdString();
 }
 
 }  // namespace ombrel::app

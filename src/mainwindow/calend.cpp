@@ -1,7 +1,6 @@
 #include "mainwindow/calend.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,7 +21,8 @@
 #include "app/ombrel_application.h"
 #include "app/process_state.h"
 #include "app/program_identity.h"
-#include "mainwindow/background_handler.h"
+#include "mainwindow/background.h"
+#include "mainwindow/calend_wallpaper_window.h"
 #include "mainwindow/command_group.h"
 #include "mainwindow/day_panel.h"
 #include "mainwindow/help_panel.h"
@@ -33,6 +33,8 @@
 #include "mainwindow/small_calendar.h"
 #include "mainwindow/task_list.h"
 #include "mainwindow/tray_picture.h"
+#include "mainwindow/user_wallpaper.h"
+#include "mainwindow/wallpaper.h"
 #include "mainwindow/window_frame.h"
 #include "mainwindow/window_move_resize.h"
 #include "platform/autostart.h"
@@ -102,7 +104,11 @@ void TFCalend::BuildWindow() {
   auto* gridLayout = new QHBoxLayout(m_panPlanning);
   gridLayout->setContentsMargins(0, 0, 0, 0);
   gridLayout->addWidget(m_grid);
-  m_background = std::make_unique<TFixedBackground>(*m_grid);
+  m_userWallpaper = std::make_unique<UserWallpaper>(app::UserDesktop(), app::UserRegistry(),
+                                                    app::DataFolder() + app::kProgramTitle + QStringLiteral(".bmp"));
+  m_background = std::make_unique<Background>(*this, *m_grid, *m_userWallpaper);
+  m_wallpaperWindow = std::make_unique<CalendWallpaperWindow>(*this);
+  m_wallpaper = std::make_unique<Wallpaper>(*m_wallpaperWindow, *m_userWallpaper);
 
   m_splitter = new QSplitter(Qt::Horizontal);
   m_splitter->setObjectName(QStringLiteral("Splitter"));
@@ -200,10 +206,9 @@ void TFCalend::ShowTrayIcon() {
 // is missing or empty; an existing one is left alone, whatever it names.
 void TFCalend::RegisterAutorun() {
   if (!app::CurrentSettings().lancerAuDemarrage) return;
-  const QString programPath = app::ProgramPath();
-  const std::string name = QFileInfo(programPath).fileName().toStdString();
+  const std::string name = app::AutostartName();
   if (!app::UserAutostart().Read(name).empty()) return;
-  app::UserAutostart().Write(name, programPath.toStdString());
+  app::UserAutostart().Write(name, app::ProgramPath().toStdString());
   app::SaveSettings();
 }
 
@@ -240,27 +245,26 @@ void TFCalend::HideFloatingPanels() {
   m_legendPanel->hide();
 }
 
-void TFCalend::SetBackgroundHandler(std::unique_ptr<TBackgroundHandler> handler) {
-  m_background = std::move(handler);
-}
-
 void TFCalend::RotateBackground(bool forced) {
-  m_background->RotateBackground(forced, m_programStart);
+  m_background->rotation().RotateBackground(forced, m_programStart);
 }
 
 void TFCalend::ApplyBackground() {
-  m_background->ApplyBackground();
+  m_background->Apply();
 }
 
 void TFCalend::UpdateDesktopWallpaper() {
-  m_background->UpdateWallpaper();
+  if (!m_ending) m_wallpaper->Refresh();
 }
 
 void TFCalend::closeEvent(QCloseEvent* event) {
   delete m_dlgTache;
   m_dlgTache = nullptr;
   m_timerAlarme->stop();
+  // The agenda ends: no new wallpaper, the user's own one comes back.
+  m_ending = true;
   if (!isHidden()) OnReduce();
+  m_wallpaper->GiveBackUserWallpaper();
   event->accept();
   emit applicationEnd();
 }
@@ -270,11 +274,27 @@ void TFCalend::OnSessionEnd() {
   m_timerAlarme->stop();
   m_timerHorloge->stop();
   CloseDatabase();
+  m_wallpaper->GiveBackUserWallpaper(true);
   emit applicationEnd();
 }
 
 void TFCalend::CloseDatabase() {
   if (m_databaseSteps.close) m_databaseSteps.close();
+}
+
+void TFCalend::DisconnectDatabase() {
+  m_timerAlarme->stop();
+  CloseDatabase();
+}
+
+void TFCalend::ReconnectDatabase() {
+  try {
+    if (m_databaseSteps.bootstrap) m_databaseSteps.bootstrap();
+  } catch (...) {
+    m_timerAlarme->start();
+    throw;
+  }
+  m_timerAlarme->start();
 }
 
 }  // namespace ombrel::mainwindow

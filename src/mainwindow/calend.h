@@ -26,7 +26,8 @@ class InstanceChannel;
 
 namespace ombrel::mainwindow {
 
-class TBackgroundHandler;
+class Background;
+class CalendWallpaperWindow;
 class TCommandDispatcher;
 class TCommandGroup;
 class TDayPanel;
@@ -36,6 +37,8 @@ class TLegendPanel;
 class TPlanningGrid;
 class TWindowFrame;
 class TWindowMoveResize;
+class UserWallpaper;
+class Wallpaper;
 
 // The agenda's main window: borderless, framed by 1-pixel resize strips,
 // with the left panel and the grid panel side by side, the floating help
@@ -129,11 +132,23 @@ class TFCalend : public QWidget {
   // panel's task count, joined by "\n\r".
   QString TrayHint() const;
 
-  // --- The background and the wallpaper (see background_handler.h) ---
-  void SetBackgroundHandler(std::unique_ptr<TBackgroundHandler> handler);
+  // --- The background and the wallpaper ---
+  // Start-up (with the program start flag set) and "Ouvrir": the rotation
+  // when its schedule says so, or always when forced.
   void RotateBackground(bool forced);
+  // Start-up, "Ouvrir", the end of a move or resize, "Agrandir" and the
+  // activation handler: the grid's background picture.
   void ApplyBackground();
+  // The reduce handler, just before the window hides: the desktop
+  // wallpaper according to "Bureau".
   void UpdateDesktopWallpaper();
+
+  // --- The database, as saving and restoring the agenda hold it ---
+  // Stops the alarm timer, then closes the database and its cursors.
+  void DisconnectDatabase();
+  // Runs the database bootstrap again, then restarts the alarm timer (also
+  // when the bootstrap fails; its error then goes on).
+  void ReconnectDatabase();
 
   // The user's session ends: sets the closing flag, stops both timers,
   // closes the database and ends the application. Writes no settings.
@@ -147,6 +162,7 @@ class TFCalend : public QWidget {
   app::DateValue selectedDate() const { return m_selectedDate; }
   app::DateValue lastCheckDate() const { return m_lastCheckDate; }
   QRect normalBounds() const { return m_normalBounds; }
+  void setNormalBounds(const QRect& bounds) { m_normalBounds = bounds; }
   bool firstTick() const { return m_firstTick; }
   bool programStart() const { return m_programStart; }
   bool closing() const { return m_closing; }
@@ -171,6 +187,14 @@ class TFCalend : public QWidget {
   TDayPanel* dayPanel() const;
   THelpPanel* helpPanel() const { return m_helpPanel; }
   TLegendPanel* legendPanel() const { return m_legendPanel; }
+  // The picture behind the grid and its rotation (the preferences dialog
+  // scans the folder and forces the rotation through it).
+  Background* background() const { return m_background.get(); }
+  // The agenda on the desktop wallpaper, and the user's own wallpaper (read
+  // by the preferences' "Image du bureau", given back when "Bureau" goes
+  // back to 0).
+  Wallpaper* wallpaper() const { return m_wallpaper.get(); }
+  UserWallpaper* userWallpaper() const { return m_userWallpaper.get(); }
 
  signals:
   // The application must end: the window was closed or the session ends.
@@ -225,6 +249,7 @@ class TFCalend : public QWidget {
   bool m_firstTick = true;
   bool m_programStart = false;
   bool m_closing = false;
+  bool m_ending = false;        // the window is closing: the reduce leaves the wallpaper alone
   bool m_reduceRouted = false;  // minimising runs the reduce handler (set by creation)
   QString m_databaseFilePath;
   QList<int> m_taskClipboard;  // ids copied by the copy commands
@@ -250,10 +275,13 @@ class TFCalend : public QWidget {
   platform::InstanceChannel* m_channel = nullptr;
   std::unique_ptr<agenda::AgendaStore> m_agenda;
   DatabaseSteps m_databaseSteps;
-  std::unique_ptr<TBackgroundHandler> m_background;
   agenda::TFDlgTache* m_dlgTache = nullptr;  // the one task editor of the run
   TLeftPanel* m_leftPanel = nullptr;
   TPlanningGrid* m_grid = nullptr;
+  std::unique_ptr<UserWallpaper> m_userWallpaper;
+  std::unique_ptr<Background> m_background;
+  std::unique_ptr<CalendWallpaperWindow> m_wallpaperWindow;
+  std::unique_ptr<Wallpaper> m_wallpaper;
   bool m_givingDateToCalendar = false;  // the calendar's own signals are not the user's
 };
 

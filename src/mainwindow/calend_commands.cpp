@@ -14,9 +14,11 @@
 #include "mainwindow/command_dispatcher.h"
 #include "mainwindow/command_menus.h"
 #include "mainwindow/day_panel.h"
+#include "mainwindow/export_commands.h"
 #include "mainwindow/holidays_commands.h"
 #include "mainwindow/left_panel.h"
 #include "mainwindow/planning_grid.h"
+#include "mainwindow/preferences_commands.h"
 #include "mainwindow/window_commands.h"
 
 namespace ombrel::mainwindow {
@@ -32,6 +34,8 @@ void TFCalend::InstallCommands() {
   AddCommandGroup<TWindowCommands>();
   AddCommandGroup<TApplicationCommands>();
   AddCommandGroup<THolidaysCommands>();
+  AddCommandGroup<TExportCommands>();
+  AddCommandGroup<TPreferencesCommands>();
   BindControls();
 }
 

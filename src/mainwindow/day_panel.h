@@ -47,6 +47,7 @@ class TDayPanel : public QFrame {
   TMoonPicture* moonJour() const { return m_moonJour; }
   QLabel* labelJourLune() const { return m_labelJourLune; }
   QPushButton* btnAjouter() const { return m_btnAjouter; }
+  QWidget* addBar() const { return m_addBar; }
   THtmlLabel* clockLabel() const { return m_clock; }
   TTaskList* sgJour() const { return m_sgJour; }
   QWidget* panListe() const { return m_panListe; }

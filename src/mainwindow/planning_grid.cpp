@@ -141,7 +141,7 @@ void TPlanningGrid::PlaceRowZeroControls() {
   m_agrandirButton->move(gridWidth - m_agrandirButton->width() - 10, 8);
   m_reduceButton->move(m_agrandirButton->x() - m_agrandirButton->width() - 2, 8);
   m_publisherLabel->adjustSize();
-  m_publisherLabel->move(gridWidth - m_publisherLabel->width() - 60, 10);
+  m_publisherLabel->move(gridWidth - m_publisherLabel->width() - m_publisherRightMargin, 10);
 }
 
 void TPlanningGrid::Fill() {
@@ -198,6 +198,11 @@ void TPlanningGrid::FillDays() {
 void TPlanningGrid::SetBackgroundPicture(const QImage& picture) {
   m_picture = picture;
   update();
+}
+
+void TPlanningGrid::SetPublisherRightMargin(int margin) {
+  m_publisherRightMargin = margin;
+  PlaceRowZeroControls();
 }
 
 QFont TPlanningGrid::CellFont(int row) const {

@@ -51,6 +51,10 @@ class TPlanningGrid : public QWidget {
   // The picture drawn behind the cells at the top left corner, not tiled
   // (a null image: none).
   void SetBackgroundPicture(const QImage& picture);
+  const QImage& backgroundPicture() const { return m_picture; }
+  // The publisher label's distance to the grid's right edge (60, or 10 on
+  // the complete wallpaper); kept through later layouts.
+  void SetPublisherRightMargin(int margin);
 
   QString CellText(int column, int row) const { return m_cells[row][column].text; }
   int CellTag(int column, int row) const { return m_cells[row][column].tag; }
@@ -99,6 +103,7 @@ class TPlanningGrid : public QWidget {
   app::DateValue& m_selectedDate;
   QCalendarWidget& m_calendar;
   QImage m_picture;
+  int m_publisherRightMargin = 60;
   std::array<std::array<Cell, kColumns>, kRows> m_cells;
   std::array<int, kColumns> m_columnWidths{};
   std::array<int, kRows> m_rowHeights{};

@@ -9,6 +9,7 @@
 #include "agenda/database_bootstrap.h"
 #include "agenda/demo_agenda.h"
 #include "app/clock.h"
+#include "app/engine_dialogs.h"
 #include "app/ombrel_application.h"
 #include "app/process_state.h"
 #include "app/unit_startup.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   }
   app::OmbrelApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);  // the window closes into the tray; it ends by applicationEnd
+  app::InstallEngineDialogs();
 
   app::UnitStartup startup(QCoreApplication::applicationFilePath(), platform::Folders::User(),
                            app::UserRegistry());

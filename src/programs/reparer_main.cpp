@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <exception>
 
+#include "app/engine_dialogs.h"
 #include "app/ombrel_application.h"
 #include "reparer/frepar.h"
 #include "reparer/version_info.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(reparer::kProgramName);
   QCoreApplication::setApplicationVersion(reparer::kVersion);
   QCoreApplication::setOrganizationName(reparer::kCompanyName);
+  app::InstallEngineDialogs();
   try {
     reparer::TFRepar form(QCoreApplication::applicationDirPath());
   } catch (...) {

@@ -1,17 +1,22 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "agenda/agenda_database.h"
+#include "agenda/cursor_agenda.h"
 #include "agenda/agenda_schema.h"
 #include "agenda/agenda_text.h"
 #include "app/date_helpers.h"
 #include "engine/access/field.h"
+#include "platform/qt/folders.h"
+#include "support/message_log.h"
 #include "support/temp_dir.h"
 
 namespace ombrel::agenda::test {
@@ -34,6 +39,40 @@ class AgendaFixture {
     creator.Open();
     AgendaSchema::CreateTables("FIXTURE");
     creator.Close();
+  }
+
+  // A Jours.edb at path whose JOUR holds the given day, and whose TACHE
+  // holds a task on that day for each text (UTF-8), without time or alarm.
+  static void CreateDatabaseWithDay(const QString& path, app::DateValue day, const std::string& titre,
+                                    const std::vector<std::string>& tasks = {}) {
+    CreateEmptyDatabase(path.toStdString());
+    engine::TVelaDatabase database;
+    database.SetDatabaseName("MAKER");
+    database.SetDatabaseFileName(path.toStdString());
+    database.Open();
+    engine::TVelaTable jour;
+    jour.SetDatabaseName("MAKER");
+    jour.SetTableName("JOUR");
+    jour.Open();
+    jour.Append();
+    jour.FieldByName("quand").SetAsDateTime(day);
+    jour.FieldByName("titre").SetAsString(titre);
+    jour.FieldByName("ferie").SetAsInteger(0);
+    jour.Post();
+    jour.Close();
+    engine::TVelaTable tache;
+    tache.SetDatabaseName("MAKER");
+    tache.SetTableName("TACHE");
+    tache.Open();
+    for (const std::string& text : tasks) {
+      tache.Append();
+      tache.FieldByName("quand").SetAsDateTime(day);
+      tache.FieldByName("texte").SetAsString(ToStoredText(QString::fromStdString(text)));
+      tache.FieldByName("alarme").SetAsInteger(-1);
+      tache.Post();
+    }
+    tache.Close();
+    database.Close();
   }
 
   QString Folder() const { return QString::fromStdString(folder.path().string()) + u'/'; }
@@ -89,6 +128,22 @@ class AgendaFixture {
 
   ombrel::test::TempDir folder;
   AgendaDatabase database;
+};
+
+// A data folder ("Documents/Calendrier Ombrel/") below a temporary root
+// that holds the special folders, message boxes logged, and the window's
+// database with its reader; the data folder is made, the database is not.
+struct DataFolderFixture {
+  DataFolderFixture() { QDir().mkpath(dataFolder); }
+
+  ombrel::test::MessageLog messages;
+  ombrel::test::TempDir root;
+  QString rootPath = QString::fromStdString(root.path().string());
+  platform::FixedFolders folders{rootPath};
+  QString dataFolder = rootPath + "/Documents/Calendrier Ombrel/";
+  QString databasePath = dataFolder + "Jours.edb";
+  AgendaDatabase database;
+  CursorAgenda reader{database};
 };
 
 }  // namespace ombrel::agenda::test

@@ -10,48 +10,19 @@
 #include "agenda_fixture.h"
 #include "platform/qt/folders.h"
 #include "support/message_log.h"
+#include "support/qt_files.h"
 
 namespace ombrel::agenda {
 namespace {
 
 using Outcome = DatabaseBootstrap::Outcome;
 
-QByteArray Slurp(const QString& path) {
-  QFile file(path);
-  file.open(QIODevice::ReadOnly);
-  return file.readAll();
-}
+using ombrel::test::Slurp;
+using ombrel::test::Spit;
+using test::AgendaFixture;
 
-void Spit(const QString& path, const QByteArray& content) {
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(content);
-}
-
-// A Jours.edb at path whose JOUR holds the given day.
-void CreateDatabaseWithDay(const QString& path, app::DateValue day, const std::string& titre) {
-  test::AgendaFixture::CreateEmptyDatabase(path.toStdString());
-  engine::TVelaDatabase database;
-  database.SetDatabaseName("MAKER");
-  database.SetDatabaseFileName(path.toStdString());
-  database.Open();
-  engine::TVelaTable jour;
-  jour.SetDatabaseName("MAKER");
-  jour.SetTableName("JOUR");
-  jour.Open();
-  jour.Append();
-  jour.FieldByName("quand").SetAsDateTime(day);
-  jour.FieldByName("titre").SetAsString(titre);
-  jour.FieldByName("ferie").SetAsInteger(0);
-  jour.Post();
-  jour.Close();
-  database.Close();
-}
-
-class DatabaseBootstrapTest : public ::testing::Test {
+class DatabaseBootstrapTest : public ::testing::Test, protected test::DataFolderFixture {
  protected:
-  DatabaseBootstrapTest() { QDir().mkpath(dataFolder); }
-
   Outcome Run() {
     DatabaseBootstrap bootstrap(database, dataFolder, folders);
     bootstrap.backup = [this](engine::TVelaDatabase& db, const std::string& fileName) {
@@ -62,14 +33,6 @@ class DatabaseBootstrapTest : public ::testing::Test {
     return bootstrap.Run();
   }
 
-  ombrel::test::MessageLog messages;
-  ombrel::test::TempDir root;
-  QString rootPath = QString::fromStdString(root.path().string());
-  platform::FixedFolders folders{rootPath};
-  QString dataFolder = rootPath + "/Documents/Calendrier Ombrel/";
-  QString databasePath = dataFolder + "Jours.edb";
-  AgendaDatabase database;
-  CursorAgenda reader{database};
   QStringList backups;
   DatabaseBootstrap::Repair repair;
 };
@@ -85,10 +48,10 @@ TEST_F(DatabaseBootstrapTest, MissingDatabaseIsReportedAndEndsTheProcess) {
 TEST_F(DatabaseBootstrapTest, OldAgendaMovesInOnceWithItsPicturesAndSounds) {
   const QString oldFolder = rootPath + "/AppData/Calendrier Ombrel/";
   QDir().mkpath(oldFolder);
-  CreateDatabaseWithDay(oldFolder + "Jours.edb", app::EncodeDate(2015, 1, 1), "ancien");
+  AgendaFixture::CreateDatabaseWithDay(oldFolder + "Jours.edb", app::EncodeDate(2015, 1, 1), "ancien");
   const QByteArray oldBytes = Slurp(oldFolder + "Jours.edb");
   for (const char* name : {"Photo.JpG", "fond.bmp", "Son.WAV", "notes.txt"}) Spit(oldFolder + name, name);
-  CreateDatabaseWithDay(databasePath, app::EncodeDate(2015, 1, 1), "courant");
+  AgendaFixture::CreateDatabaseWithDay(databasePath, app::EncodeDate(2015, 1, 1), "courant");
   const QByteArray currentBytes = Slurp(databasePath);
 
   ASSERT_EQ(Run(), Outcome::kReady);
@@ -108,7 +71,7 @@ TEST_F(DatabaseBootstrapTest, OldAgendaMovesInOnceWithItsPicturesAndSounds) {
 }
 
 TEST_F(DatabaseBootstrapTest, UpgradeRunsOnceBacksUpAndFillsTheDaysOf2010To2015) {
-  CreateDatabaseWithDay(databasePath, app::EncodeDate(2009, 6, 1), "2009");
+  AgendaFixture::CreateDatabaseWithDay(databasePath, app::EncodeDate(2009, 6, 1), "2009");
   Spit(dataFolder + "DATES.TXT",
        "Date;Type;Titre\r\n2009-12-31;;avant\r\n2010-01-01;F;Nouvel an 2010\r\n2015-01-01;F;Nouvel an 2015\r\n"
        "2015-12-31;;fin\r\n2016-01-01;F;après\r\n");
@@ -140,7 +103,7 @@ TEST_F(DatabaseBootstrapTest, UpgradeRunsOnceBacksUpAndFillsTheDaysOf2010To2015)
 }
 
 TEST_F(DatabaseBootstrapTest, DamagedDatabaseGetsOneRepairThenASecondOpening) {
-  CreateDatabaseWithDay(databasePath, app::EncodeDate(2015, 1, 1), "bon");
+  AgendaFixture::CreateDatabaseWithDay(databasePath, app::EncodeDate(2015, 1, 1), "bon");
   const QByteArray good = Slurp(databasePath);
   QByteArray damaged = good;
   for (int i = 0; i < 64 && i < damaged.size(); ++i) damaged[i] = static_cast<char>(0xA5);
@@ -174,7 +137,7 @@ TEST_F(DatabaseBootstrapTest, DamagedDatabaseGetsOneRepairThenASecondOpening) {
 }
 
 TEST_F(DatabaseBootstrapTest, ContainerThatEvenTheRepairCannotOpenRaisesTheRepairsError) {
-  CreateDatabaseWithDay(databasePath, app::EncodeDate(2015, 1, 1), "bon");
+  AgendaFixture::CreateDatabaseWithDay(databasePath, app::EncodeDate(2015, 1, 1), "bon");
   QByteArray damaged = Slurp(databasePath);
   for (int i = 0; i < 512; ++i) damaged[i] = static_cast<char>(0xA5);
   Spit(databasePath, damaged);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QEvent>
+#include <QMessageBox>
 #include <QObject>
 #include <stdexcept>
 
@@ -28,6 +30,14 @@ TEST(OmbrelApplicationTest, UncaughtErrorOfAnEventHandlerIsShownAndTheProgramGoe
   EXPECT_EQ(log.Lines(),
             (QStringList{"error\tErreur à l'ouverture de /x", "error\tErreur à l'ouverture de /x"}));
   EXPECT_EQ(QApplication::applicationDisplayName(), "Calendrier Ombrel");
+}
+
+TEST(OmbrelApplicationTest, QtsOwnButtonsAndDialogsSpeakFrench) {
+  QMessageBox box;
+  box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(u'&'), "Oui");
+  EXPECT_EQ(box.button(QMessageBox::No)->text().remove(u'&'), "Non");
+  EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(u'&'), "Annuler");
 }
 
 TEST(HourglassCursorTest, CursorComesBackAfterAnError) {

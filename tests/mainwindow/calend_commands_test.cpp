@@ -114,11 +114,9 @@ TEST_F(CalendCommandsTest, ItemsWithoutTheirFunctionYetSayItIsNotAvailable) {
   test::MessageLog log;
   TFCalend window;
   window.show();
-  const Command pending[] = {Command::kPreferences,     Command::kPrintCalendar,
-                             Command::kPrintMonthTasks, Command::kExportCalendarImage, Command::kExportYearTasks,
-                             Command::kExportMonthTasks, Command::kPurgeTasks,     Command::kSaveAgenda,
-                             Command::kRestoreAgenda,   Command::kPostponeTask,     Command::kPostponeAllTasks,
-                             Command::kCopyTask,        Command::kCopyAllTasks,     Command::kPaste};
+  const Command pending[] = {Command::kPurgeTasks,   Command::kPostponeTask,
+                             Command::kPostponeAllTasks, Command::kCopyTask, Command::kCopyAllTasks,
+                             Command::kPaste};
   for (Command command : pending) {
     QAction* item = FindCommandAction(window.optionsMenu(), command);
     if (item == nullptr) item = FindCommandAction(window.taskMenu(), command);

@@ -1,4 +1,4 @@
-// Starts the real OmbrelDesk on the X display of the test run (xvfb-run) and
+// Starts the real OmbrelDesk on the X display of the test run (its own Xvfb) and
 // watches its window from outside with xwininfo and xdotool, as a user would
 // see it; the window modes run under a real window manager (openbox).
 #include <gtest/gtest.h>
@@ -123,7 +123,7 @@ TEST(OmbrelDeskVersionTest, TheProgramCarriesItsFileVersion) {
 class OmbrelDeskTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (run through ctest: xvfb-run)";
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (run through ctest, which starts an Xvfb)";
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     ::setenv("OMBREL_TEST_MESSAGES", messages_.c_str(), 1);
     ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the X libraries keep caches until exit

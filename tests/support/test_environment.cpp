@@ -34,6 +34,12 @@ void IsolateEnvironment() {
   SetEnv("XDG_DOCUMENTS_DIR", MakeFolder(g_root + "/home/Documents"));
   SetEnv("XDG_DESKTOP_DIR", MakeFolder(g_root + "/home/Desktop"));
   SetEnv("TMPDIR", MakeFolder(g_root + "/tmp"));
+  // No test reaches the user's desktop: the settings backend is a file in
+  // the temporary home, the session bus a socket that does not exist, and
+  // the desktop family none.
+  SetEnv("GSETTINGS_BACKEND", "keyfile");
+  SetEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + g_root + "/runtime/no-session-bus");
+  ::unsetenv("XDG_CURRENT_DESKTOP");
   SetEnv("TZ", "Europe/Paris");
   SetEnv("LANG", "fr_FR.UTF-8");
   ::tzset();
