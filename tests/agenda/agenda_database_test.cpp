@@ -103,8 +103,14 @@ TEST_F(AgendaDatabaseTest, CompactionRemovesBlankTasksForGoodAndLeavesTheFilterO
   fixture.AddTask(kDay, 0, "");
   fixture.AddTask(kDay, 0.5, "garde");
   fixture.AddTask(kDay + 3, 0, "", -1, 1);
+  // A text that is NULL rather than empty is blank too.
+  const int nullText = fixture.AddTask(kDay + 4, 0, "x");
+  database.tableTacheAlarmeBis().Locate("id", {std::int32_t{nullText}}, 0);
+  database.tableTacheAlarmeBis().Edit();
+  database.tableTacheAlarmeBis().FieldByName("texte").Clear();
+  database.tableTacheAlarmeBis().Post();
   EXPECT_EQ(reader.TasksOf(kDay).size(), 3u);
-  EXPECT_EQ(database.CompactBlankTasks(), 3);
+  EXPECT_EQ(database.CompactBlankTasks(), 4);
   EXPECT_TRUE(database.tableTache().Filtered());
   EXPECT_TRUE(database.tableTache().Active());
 

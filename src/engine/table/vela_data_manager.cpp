@@ -277,7 +277,7 @@ void TVelaDataManager::ReloadFromFiles() {
     }
     blobsDirty_ = false;
     CreateCache();
-    for (IndexState& index : indexes_) index.valid = false;
+    for (IndexState& index : indexes_) index.Invalidate();
   } catch (const std::exception&) {
     // Files that cannot be read back cannot be written to with confidence.
     readOnly_ = forcedReadOnly_ = true;

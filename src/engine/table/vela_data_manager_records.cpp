@@ -32,7 +32,7 @@ void TVelaDataManager::LoadRecords(int32_t first, int32_t count, char* out) {
   auto size = static_cast<int64_t>(layout_.recordSize);
   int64_t start = layout_.dataStart + first * size;
   int64_t onDisk = std::clamp<int64_t>((dat_->GetSize() - start) / size, 0, count);
-  std::memset(out, 0, static_cast<size_t>(count * size));
+  std::memset(out + onDisk * size, 0, static_cast<size_t>((count - onDisk) * size));
   if (onDisk > 0) {
     dat_->SetPosition(start);
     dat_->ReadBuffer(out, onDisk * size);
@@ -54,15 +54,16 @@ const char* TVelaDataManager::GetRecord(int32_t r) {
 
 void TVelaDataManager::PrefetchRecords(const int32_t* records, size_t count) {
   std::lock_guard lock(mutex_);
-  if (!cache_) return;
+  for (size_t k = 0; k < count; ++k)
+    if (records[k] >= 0 && records[k] < header_.recordCount) PrefetchRecord(records[k]);
+}
+
+void TVelaDataManager::PrefetchRecord(int32_t r) {
+  const char* record = cache_ ? cache_->LoadedRecord(r) : nullptr;
+  if (record == nullptr) return;
   const auto size = static_cast<size_t>(layout_.recordSize);
-  for (size_t k = 0; k < count; ++k) {
-    if (records[k] < 0 || records[k] >= header_.recordCount) continue;
-    const char* record = cache_->LoadedRecord(records[k]);
-    if (record == nullptr) continue;
-    for (size_t offset = 0; offset < size; offset += kCacheLine) __builtin_prefetch(record + offset);
-    __builtin_prefetch(record + size - 1);
-  }
+  for (size_t offset = 0; offset < size; offset += kCacheLine) __builtin_prefetch(record + offset);
+  __builtin_prefetch(record + size - 1);
 }
 
 std::vector<char> TVelaDataManager::NewRecordBuffer() const {
@@ -135,8 +136,9 @@ int32_t TVelaDataManager::qvAppendRecord(const char* buffer, int activeIndex) {
   int32_t result = -1;
   for (int i = 0; i < IndexCount(); ++i) {
     IndexState& index = indexes_[static_cast<size_t>(i)];
-    if (!all && i != activeIndex) index.valid = false;
+    if (!all && i != activeIndex) index.Invalidate();
     if (!index.valid) continue;
+    MakeSavedEntries(index);
     int32_t position = InsertEntry(index, buffer, r);
     if (i == activeIndex) result = position;
   }
@@ -159,15 +161,16 @@ int32_t TVelaDataManager::qvUpdateRecord(const char* buffer, int activeIndex, in
   try {
     for (int i = 0; i < IndexCount(); ++i) {
       IndexState& index = indexes_[static_cast<size_t>(i)];
-      if (!all && i != activeIndex) index.valid = false;
+      if (!all && i != activeIndex) index.Invalidate();
       if (!index.valid) continue;
+      MakeSavedEntries(index);
       if (index.comparator->Compare(slot, buffer) == 0) {
         if (i == activeIndex) result = SearchRecord(i, r);
         continue;
       }
       int32_t current = SearchRecord(i, r);
       if (current < 0) {  // the list lost the record: rebuild it from the records
-        index.valid = false;
+        index.Invalidate();
         continue;
       }
       index.list.Erase(current);
@@ -199,7 +202,7 @@ int32_t TVelaDataManager::qvDeleteRecord(int activeIndex, int32_t r) {
   int32_t result = -1;
   for (int i = 0; i < IndexCount(); ++i) {
     IndexState& index = indexes_[static_cast<size_t>(i)];
-    if (!all && i != activeIndex) index.valid = false;
+    if (!all && i != activeIndex) index.Invalidate();
     if (!index.valid) continue;
     int32_t c = SearchRecord(i, r);
     if (c < 0) throw EngineError("TVelaDataManager.qvDeleteRecord - invalid record Number, recPos = " + std::to_string(r));
