@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "agenda/agenda_reader.h"
+#include "engine/table/vela_data_manager.h"
 
-namespace ombrel::engine {
-class TVelaDataManager;
-}
 
 namespace ombrel::agenda {
 
@@ -21,9 +19,13 @@ namespace ombrel::agenda {
 // the whole table once per day: a month on screen asks for 42 days, and an
 // agenda of decades holds a hundred thousand tasks.
 //
-// The pass is made again whenever the storage object, its change counter or
-// its record count differ from the last pass, or after Forget (the cursors
-// were closed and opened again, possibly on another file).
+// The index follows the table's changes (appends, updates, deletes, through
+// any cursor) as the storage reports them: the records changed are read
+// again and the days they leave or join are put back in index order. The
+// pass is made again when those changes are not all known (the storage
+// object differs, the table was reloaded or changed otherwise, too many
+// changes), or after Forget (the cursors were closed and opened again,
+// possibly on another file).
 class TaskDayIndex {
  public:
   // The tasks whose quand is exactly day, in time then text order.
@@ -31,9 +33,22 @@ class TaskDayIndex {
   std::vector<TaskRow> TasksOf(engine::TVelaDataManager& storage, app::DateValue day);
   void Forget() { m_storage = nullptr; }
 
+  // TACHE's field numbers as the stored record images number them.
+  struct FieldNumbers {
+    int id, quand, heure, texte, couleur, alarme, termine, progId;
+  };
+
  private:
   void RefreshFor(engine::TVelaDataManager& storage);
   void Rebuild(engine::TVelaDataManager& storage);
+  // Brings the lists in step with changes; false when they do not fit the
+  // records as the lists know them (the caller then rebuilds).
+  bool Follow(engine::TVelaDataManager& storage, const std::vector<engine::TVelaDataManager::TRecordChange>& changes);
+  // Takes record r out of its day's list; its day becomes unknown.
+  void Unlist(std::int32_t r);
+  // Inserts record r into a day's list at its place in "ind_heure_texte"
+  // (in record order without it). REQUIRES: the list is in that order.
+  void Place(engine::TVelaDataManager& storage, std::vector<std::int32_t>& records, std::int32_t r) const;
 
   const engine::TVelaDataManager* m_storage = nullptr;
   std::int64_t m_changeStamp = 0;
@@ -48,6 +63,9 @@ class TaskDayIndex {
     }
   };
   std::unordered_map<double, std::vector<std::int32_t>, DayHash> m_recordsByDay;  // physical record numbers
+  FieldNumbers m_fields{};  // of the storage, found by the last pass
+  int m_index = -1;         // "ind_heure_texte" in the storage, -1 without it
+  std::vector<double> m_dayOf;  // the day of each record in the lists; NaN: in none
 };
 
 }  // namespace ombrel::agenda

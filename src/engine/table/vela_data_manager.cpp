@@ -190,6 +190,7 @@ void TVelaDataManager::ResetState() {
   cipher_.reset();
   blobs_.Reset(512, 0);
   blobRanks_.clear();
+  recentChanges_.clear();
   layout_ = TRecordLayout{};
   hasBlobs_ = false;
   blobsDirty_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -153,6 +154,18 @@ class TVelaDataManager {
   int64_t ChangeStamp() const {
     return static_cast<int64_t>(static_cast<uint64_t>(reloads_) << 32 | static_cast<uint32_t>(header_.changeCounter));
   }
+  // One change of the records, as appends, updates and deletes make them.
+  struct TRecordChange {
+    enum class Kind : uint8_t { kAppend, kUpdate, kDelete };
+    Kind kind;
+    int32_t record;  // the record appended, updated or deleted
+    int32_t moved;   // delete: the former last record, now at `record`; -1 when none moved
+  };
+  // The record changes that led from ChangeStamp() == stamp to the present,
+  // oldest first, for a caller that keeps its own view of the records in
+  // step. False when they are not all known: too many since, or the records
+  // changed otherwise (a reload, a rebuild, emptying, a failed change).
+  bool ChangesSince(int64_t stamp, std::vector<TRecordChange>& changes);
   bool IsOpen() const { return open_; }
   bool IsReadOnly() const { return readOnly_; }
   const std::string& TableName() const { return tableName_; }
@@ -243,6 +256,8 @@ class TVelaDataManager {
   void BringIndexesUpToDate();
   bool MaintainAllIndexes();
   void RaiseAutoInc(const char* buffer);
+  // Keeps change in recentChanges_; before: ChangeStamp() before the change.
+  void NoteChange(TRecordChange change, int64_t before);
   void LogRecord(int32_t r, const char* buffer);
   std::string ComputeCrcText(const char* buffer);
 
@@ -293,6 +308,14 @@ class TVelaDataManager {
   int flushHolds_ = 0;                // HoldAutoFlush nesting
   int batchDepth_ = 0;                // WriteAtomically nesting
   uint32_t reloads_ = 0;              // reloads from the files, for ChangeStamp
+  // The latest record changes with the stamps before and after each, oldest
+  // first (ChangesSince); a change of the stamp without an entry breaks the
+  // chain, so nothing else needs to clear it.
+  struct LoggedChange {
+    int64_t before, after;
+    TRecordChange change;
+  };
+  std::deque<LoggedChange> recentChanges_;
   bool headersDirty_ = false;        // table header changed without a record change
   bool blobsDirty_ = false;           // BLOB headers changed since the last save
   uint64_t burstTick_ = 0;            // tick of the last change

@@ -113,6 +113,36 @@ void TVelaDataManager::LogRecord(int32_t r, const char* buffer) {
   log_->AddRecord(burstTick_, r, copy.data(), size);
 }
 
+namespace {
+// Enough for a compaction of the blank tasks or a series written at once;
+// a caller further behind makes its view again from the records.
+constexpr size_t kKeptChanges = 4096;
+}  // namespace
+
+void TVelaDataManager::NoteChange(TRecordChange change, int64_t before) {
+  if (recentChanges_.size() >= kKeptChanges) recentChanges_.pop_front();
+  recentChanges_.push_back({before, ChangeStamp(), change});
+}
+
+bool TVelaDataManager::ChangesSince(int64_t stamp, std::vector<TRecordChange>& changes) {
+  std::lock_guard lock(mutex_);
+  changes.clear();
+  const int64_t now = ChangeStamp();
+  if (stamp == now) return true;
+  // The entries from the one that starts at stamp must follow each other
+  // up to the present stamp.
+  auto from = std::find_if(recentChanges_.rbegin(), recentChanges_.rend(),
+                           [stamp](const LoggedChange& logged) { return logged.before == stamp; });
+  if (from == recentChanges_.rend()) return false;
+  int64_t reached = stamp;
+  for (auto it = from.base() - 1; it != recentChanges_.end(); ++it) {
+    if (it->before != reached) return false;
+    reached = it->after;
+    changes.push_back(it->change);
+  }
+  return reached == now;
+}
+
 static void RequireWritable(bool open, bool readOnly, const char* operation) {
   if (!open) throw EngineError(std::string("TVelaDataManager.") + operation + " - table is not open.");
   if (readOnly) throw EngineError(std::string("TVelaDataManager.") + operation + " - table is read-only.");
@@ -123,6 +153,7 @@ int32_t TVelaDataManager::qvAppendRecord(const char* buffer, int activeIndex) {
   RequireWritable(open_, readOnly_, "qvAppendRecord");
   BringIndexesUpToDate();
   RaiseAutoInc(buffer);
+  const int64_t before = ChangeStamp();
   CountChange();
   if (cacheOn_ && cache_->GaveUpPage() && !cache_->AnyLocked()) {
     caching_ = false;
@@ -142,6 +173,7 @@ int32_t TVelaDataManager::qvAppendRecord(const char* buffer, int activeIndex) {
     int32_t position = InsertEntry(index, buffer, r);
     if (i == activeIndex) result = position;
   }
+  NoteChange({TRecordChange::Kind::kAppend, r, -1}, before);
   AutoFlushCheck();
   return result;
 }
@@ -153,6 +185,7 @@ int32_t TVelaDataManager::qvUpdateRecord(const char* buffer, int activeIndex, in
     throw EngineError("TVelaDataManager.qvUpdateRecord - invalid record Number, recPos = " + std::to_string(r));
   BringIndexesUpToDate();
   RaiseAutoInc(buffer);
+  const int64_t before = ChangeStamp();
   CountChange();
   bool all = MaintainAllIndexes();
   char* slot = cache_->Record(r, header_.recordCount);
@@ -186,6 +219,7 @@ int32_t TVelaDataManager::qvUpdateRecord(const char* buffer, int activeIndex, in
   cache_->UnlockRecordPage(r);
   if (activeIndex >= 0 && activeIndex < IndexCount() && !indexes_[static_cast<size_t>(activeIndex)].valid)
     result = SearchRecord(activeIndex, r);
+  NoteChange({TRecordChange::Kind::kUpdate, r, -1}, before);
   AutoFlushCheck();
   return result;
 }
@@ -196,6 +230,7 @@ int32_t TVelaDataManager::qvDeleteRecord(int activeIndex, int32_t r) {
   if (r < 0 || r >= header_.recordCount)
     throw EngineError("TVelaDataManager.qvDeleteRecord - invalid record Number, recPos = " + std::to_string(r));
   BringIndexesUpToDate();
+  const int64_t before = ChangeStamp();
   CountChange();
   bool all = MaintainAllIndexes();
   int32_t last = header_.recordCount - 1;
@@ -224,6 +259,7 @@ int32_t TVelaDataManager::qvDeleteRecord(int activeIndex, int32_t r) {
   }
   cache_->DropLast(last);
   --header_.recordCount;
+  NoteChange({TRecordChange::Kind::kDelete, r, r < last ? last : -1}, before);
   AutoFlushCheck();
   return result;
 }
