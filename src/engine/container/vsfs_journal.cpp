@@ -70,8 +70,12 @@ std::vector<platform::File::Span> TVSFSJournal::Spans(std::vector<uint8_t>& scra
 
 std::vector<uint8_t> TVSFSJournal::Encode() const {
   std::vector<uint8_t> scratch;
+  const std::vector<platform::File::Span> spans = Spans(scratch);
+  size_t length = 0;
+  for (const platform::File::Span& span : spans) length += span.size;
   std::vector<uint8_t> out;
-  for (const platform::File::Span& span : Spans(scratch)) {
+  out.reserve(length);
+  for (const platform::File::Span& span : spans) {
     const auto* bytes = static_cast<const uint8_t*>(span.data);
     out.insert(out.end(), bytes, bytes + span.size);
   }
