@@ -1,5 +1,6 @@
 // Container repair: every readable entry is copied into a new container,
 // which then takes the damaged container's name.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/container/engine_error.h"
@@ -11,6 +12,7 @@ namespace ombrel::engine {
 namespace {
 
 constexpr char kEol[] = "\r\n";
+constexpr size_t kCopyRun = 256;  // pages copied per read and per write
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -62,6 +64,7 @@ bool TVSingleFileSystem::RepairFile(std::string& log, bool deleteCorrupted, cons
   try {
     const int count = dir_->Count();
     std::vector<uint8_t> page(static_cast<size_t>(pages_->DataSize()));
+    std::vector<uint8_t> run(kCopyRun * page.size());
     for (int i = 0; i < count; ++i) {
       bool cancel = false;
       if (onProgress_) onProgress_(count == 0 ? 0 : int(int64_t(i) * 100 / count), cancel);
@@ -105,7 +108,22 @@ bool TVSingleFileSystem::RepairFile(std::string& log, bool deleteCorrupted, cons
         std::vector<int32_t> newPages;
         if (copy.firstMapPageNo != -1) newPages = fresh->maps_->GetMaps(copy).dataPages;
         const bool ownKey = item.hasPassword != 0;  // its key is unknown here: pages move as stored
-        for (size_t k = 0; k < oldPages.size() && k < newPages.size(); ++k) {
+        const size_t pageCount = std::min(oldPages.size(), newPages.size());
+        // Pages go in runs (neighbours in one read and one write); a page of
+        // a file with its own password, or the page a run stopped at, goes
+        // by itself.
+        for (size_t k = 0; k < pageCount;) {
+          if (!ownKey) {
+            const int want = static_cast<int>(std::min(kCopyRun, pageCount - k));
+            const int got = pages_->ReadDataPages(&oldPages[k], want, run.data(), {});
+            if (got > 0 && !fresh->pages_->WriteDataPages(&newPages[k], got, run.data(), {},
+                                                          fresh->pages_->Header().encrypted)) {
+              fresh->OutOfSpace();
+              throw EngineError("Not enough space");
+            }
+            k += static_cast<size_t>(got);
+            if (got == want) continue;
+          }
           TPageHeader stored;
           if (!pages_->ReadPage(oldPages[k], page.data(), -1, {}, &stored, ownKey)) {
             if (!deleteCorrupted) throw EngineError("TVSingleFileSystem.RepairFile - can not read page, pageNo = " +
@@ -117,6 +135,7 @@ bool TVSingleFileSystem::RepairFile(std::string& log, bool deleteCorrupted, cons
             fresh->OutOfSpace();
             throw EngineError("Not enough space");
           }
+          ++k;
         }
         copy.size = item.size;
         fresh->dir_->WriteItem(entry, copy);
