@@ -44,6 +44,25 @@ void WriteLargeAgenda(const std::string& path, app::DateValue first) {
   bench::WriteAgendaFile(path, days, tasks);
 }
 
+// The main window's database and cursors on the Jours.edb at path.
+void OpenAgenda(agenda::AgendaDatabase& database, const std::string& path) {
+  database.DataBase().SetDatabaseFileName(path);
+  database.DataBase().Open();
+  database.OpenTables();
+}
+
+// The grid filled and drawn, the day panel refreshed, for the day shown.
+void ShowDay(mainwindow::TPlanningGrid& grid, mainwindow::TDayPanel& panel, app::DateValue selected) {
+  grid.Layout();
+  grid.Fill();
+  grid.grab();
+  panel.Refresh(selected);
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 struct MonthTimes {
   double first = 0;   // the first month after opening: reads the whole of TACHE once
   double median = 0;  // the months after it
@@ -53,9 +72,7 @@ struct MonthTimes {
 // read through the cursors of an open Jours.edb at path.
 MonthTimes MonthMs(const std::string& path, app::DateValue month) {
   agenda::AgendaDatabase database;
-  database.DataBase().SetDatabaseFileName(path);
-  database.DataBase().Open();
-  database.OpenTables();
+  OpenAgenda(database, path);
   agenda::CursorAgenda agenda(database);
   app::DateValue selected = month;
   QCalendarWidget calendar;
@@ -69,12 +86,8 @@ MonthTimes MonthMs(const std::string& path, app::DateValue month) {
     selected = month + round * 31;
     calendar.setSelectedDate(app::QDateOf(selected));
     const auto start = std::chrono::steady_clock::now();
-    grid.Layout();
-    grid.Fill();
-    grid.grab();
-    panel.Refresh(selected);
-    times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    ShowDay(grid, panel, selected);
+    times.push_back(MillisecondsSince(start));
   }
   const double firstMonth = times.front();
   std::sort(times.begin(), times.end());
@@ -87,9 +100,7 @@ MonthTimes MonthMs(const std::string& path, app::DateValue month) {
 // post false, the same refresh without the edit. Median of the rounds.
 double EditMs(const std::string& path, app::DateValue day, bool post) {
   agenda::AgendaDatabase database;
-  database.DataBase().SetDatabaseFileName(path);
-  database.DataBase().Open();
-  database.OpenTables();
+  OpenAgenda(database, path);
   agenda::CursorAgenda agenda(database);
   app::DateValue selected = day;
   QCalendarWidget calendar;
@@ -111,12 +122,8 @@ double EditMs(const std::string& path, app::DateValue day, bool post) {
       task.termine = round % 2;
       agenda.UpdateTask(task);
     }
-    grid.Layout();
-    grid.Fill();
-    grid.grab();
-    panel.Refresh(selected);
-    times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    ShowDay(grid, panel, selected);
+    times.push_back(MillisecondsSince(start));
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];

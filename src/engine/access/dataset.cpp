@@ -363,16 +363,7 @@ void TDataSet::First() {
   CheckBrowseMode();
   firstMovePending_ = false;
   Fire(BeforeScroll);
-  ClearBuffers();
-  try {
-    InternalFirst();
-    GetNextRecord();
-    GetNextRecords();
-  } catch (...) {
-    bof_ = true;
-    throw;
-  }
-  bof_ = true;
+  MakeFirstMove();
   DoAfterScroll();
 }
 
