@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-wine fonts-liberation2 fontconfig
   libglib2.0-dev gsettings-desktop-schemas dbus-daemon
+  libical-dev python3-icalendar
   xvfb xauth x11-utils imagemagick calendar xdotool openbox poppler-utils
 )
 

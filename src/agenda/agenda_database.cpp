@@ -1,8 +1,13 @@
 #include "agenda/agenda_database.h"
 
+#include <cstring>
+
 #include "agenda/agenda_schema.h"
 #include "app/clock.h"
 #include "engine/access/field.h"
+#include "engine/access/stored_record_check.h"
+#include "engine/container/engine_error.h"
+#include "engine/table/vela_data_manager.h"
 
 namespace ombrel::agenda {
 
@@ -77,6 +82,21 @@ void AgendaDatabase::Close() {
   m_tableTache.Close();
   m_tableJour.Close();
   m_dataBase.Close();
+}
+
+void AgendaDatabase::ReadEveryRecord() {
+  for (TVelaTable* table : {&m_tableJour, &m_tableTacheAlarmeBis}) {
+    TVelaDataManager* storage = table->DataManager();
+    const TRecordLayout& layout = storage->Layout();
+    for (int32_t r = 0; r < storage->RecordCount(); ++r) {
+      const char* image = storage->GetRecord(r);
+      int32_t id = 0;
+      std::memcpy(&id, image + layout.IdOffset(), sizeof id);
+      // A zero-filled page of the file reads without error: its records do not.
+      if (id < 1 || !TStoredRecordCheck::MakesSense(storage->Fields(), layout, image, storage->Header().encrypted))
+        throw EngineError("Record " + std::to_string(r + 1) + " of table \"" + table->TableName() + "\" is damaged.");
+    }
+  }
 }
 
 bool AgendaDatabase::TablesOpen() const {

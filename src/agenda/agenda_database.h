@@ -46,6 +46,12 @@ class AgendaDatabase {
   void OpenTables();
   // Closes the four cursors, then the database.
   void Close();
+  // Reads every record of JOUR and TACHE once from their storage, so that a
+  // record that cannot be read raises the engine's error here, and one that
+  // the engine cannot have written (TStoredRecordCheck, an id below 1: a
+  // zero-filled page reads without error) raises "Record N of table "X" is
+  // damaged.". REQUIRES: the cursors open.
+  void ReadEveryRecord();
   bool TablesOpen() const;
   // Moves at every OpenTables and Close: what was read from the tables
   // before may belong to another file now.

@@ -41,6 +41,9 @@ class AgendaReader {
   // order of index ind_heure_texte: heure, then texte (so tasks without time
   // come first). REQUIRES: day is whole.
   virtual std::vector<TaskRow> TasksOf(app::DateValue day) = 0;
+  // The tasks of every day from first to last (both included), day after
+  // day, each day as TasksOf gives it. REQUIRES: first, last whole days.
+  virtual std::vector<TaskRow> TasksBetween(app::DateValue first, app::DateValue last) = 0;
 };
 
 }  // namespace ombrel::agenda

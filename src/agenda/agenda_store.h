@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -14,11 +15,11 @@ struct DayUpdate {
   DayRecord record;
 };
 
-// The writes and lookups of the task editor, of the alarm scheduler and of
-// the holiday editor, on top of the reads of the grid and the day panel. The
-// data model realises each call over its table cursors (named below);
-// MemoryAgenda realises them in memory. Every call sees the table's current
-// content.
+// The writes and lookups of the task editor, of the alarm scheduler, of the
+// task operations of the day panel and of the holiday editor, on top of the
+// reads of the grid and the day panel. The data model realises each call
+// over its table cursors (named below); MemoryAgenda realises them in
+// memory. Every call sees the table's current content.
 class AgendaStore : public AgendaReader {
  public:
   // Append then Post on tableTache: stores every field of task but id, which
@@ -39,6 +40,12 @@ class AgendaStore : public AgendaReader {
   // tableTache with its filter off: every row whose prog_id equals progId
   // and whose quand is day or later, in quand order then index order.
   virtual std::vector<TaskRow> TasksOfSeriesFrom(int progId, app::DateValue day) = 0;
+  // The later days of a series as the day panel's hint lists them: walking
+  // the rows whose prog_id equals progId in the order of ind_heure_texte
+  // (tableTache's order under the series filter), the quand of each row
+  // after day whose texte is not empty, in the order met, stopping at limit
+  // days. REQUIRES: day is whole.
+  virtual std::vector<app::DateValue> LaterDaysOfSeries(int progId, app::DateValue day, std::size_t limit) = 0;
   // The walk of tableTacheAlarme from its first row: the rows whose quand
   // equals today, alarme is 0 or more and termine is 0, blank rows included,
   // in the order of ind_heure_texte. REQUIRES: today is whole.

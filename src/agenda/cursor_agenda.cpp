@@ -14,9 +14,7 @@ namespace ombrel::agenda {
 
 using namespace ombrel::engine;
 
-namespace {
-
-TaskRow ReadTask(TVelaTable& table) {
+TaskRow CursorAgenda::ReadTask(TVelaTable& table) {
   TaskRow row;
   row.id = table.FieldByName("id").AsInteger();
   row.quand = table.FieldByName("quand").AsDateTime();
@@ -28,6 +26,8 @@ TaskRow ReadTask(TVelaTable& table) {
   row.prog_id = table.FieldByName("prog_id").AsInteger();
   return row;
 }
+
+namespace {
 
 // Every field but id; the cursor is in edit or insert state.
 void WriteTask(TVelaTable& table, const TaskRow& task) {
@@ -61,6 +61,11 @@ std::optional<DayRecord> CursorAgenda::Day(app::DateValue day) {
 std::vector<TaskRow> CursorAgenda::TasksOf(app::DateValue day) {
   TVelaDataManager* storage = OpenTacheStorage();
   return storage != nullptr ? m_days.TasksOf(*storage, day) : std::vector<TaskRow>{};
+}
+
+std::vector<TaskRow> CursorAgenda::TasksBetween(app::DateValue first, app::DateValue last) {
+  TVelaDataManager* storage = OpenTacheStorage();
+  return storage != nullptr ? m_days.TasksBetween(*storage, first, last) : std::vector<TaskRow>{};
 }
 
 TVelaDataManager* CursorAgenda::OpenTacheStorage() {
@@ -143,19 +148,28 @@ bool CursorAgenda::ClearTask(int id) {
 }
 
 std::vector<TaskRow> CursorAgenda::TasksOfSeriesFrom(int progId, app::DateValue day) {
+  return RowsWithoutFilter([progId, day](TVelaTable& tache) {
+    return tache.FieldByName("prog_id").AsInteger() == progId && tache.FieldByName("quand").AsDateTime() >= day;
+  });
+}
+
+std::vector<TaskRow> CursorAgenda::RowsWithoutFilter(const std::function<bool(TVelaTable&)>& accepts) {
   std::vector<TaskRow> rows;
   TVelaTable& tache = m_database.tableTache();
   if (!tache.Active()) return rows;
   m_database.WithoutTacheFilter([&] {
-    for (tache.First(); !tache.Eof(); tache.Next()) {
-      if (tache.FieldByName("prog_id").AsInteger() != progId) continue;
-      if (tache.FieldByName("quand").AsDateTime() < day) continue;
-      rows.push_back(ReadTask(tache));
-    }
+    for (tache.First(); !tache.Eof(); tache.Next())
+      if (accepts(tache)) rows.push_back(ReadTask(tache));
   });
   // Index order (time, text) within a day is kept by the stable sort.
   std::stable_sort(rows.begin(), rows.end(), [](const TaskRow& a, const TaskRow& b) { return a.quand < b.quand; });
   return rows;
+}
+
+std::vector<app::DateValue> CursorAgenda::LaterDaysOfSeries(int progId, app::DateValue day, std::size_t limit) {
+  TVelaDataManager* storage = OpenTacheStorage();
+  return storage != nullptr ? m_days.LaterDaysOfSeries(*storage, progId, day, limit)
+                            : std::vector<app::DateValue>{};
 }
 
 std::vector<TaskRow> CursorAgenda::AlarmTasks(app::DateValue today) {

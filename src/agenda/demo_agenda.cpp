@@ -16,7 +16,9 @@ MemoryAgenda DemoAgenda(app::DateValue today) {
   agenda.SetDay(first + 18, DayRecord{QStringLiteral("Vacances"), 2});
 
   agenda.AddTask({0, today, 0, QStringLiteral("Acheter du pain"), colour(6), -1, 0, 0});
-  agenda.AddTask({0, today, at(9, 30), QStringLiteral("Réunion d'équipe"), colour(3), 10, 0, 0});
+  const int meeting = agenda.AddTask({0, today, at(9, 30), QStringLiteral("Réunion d'équipe"), colour(3), 10, 0, 0});
+  for (int week = 1; week <= 3; ++week)  // a weekly series, which the task's hint lists
+    agenda.AddTask({0, today + 7 * week, at(9, 30), QStringLiteral("Réunion d'équipe"), colour(3), 10, 0, meeting});
   agenda.AddTask({0, today, at(12, 15), QStringLiteral("Déjeuner avec Claire"), colour(8), -1, 1, 0});
   agenda.AddTask({0, today, at(18, 0), QStringLiteral("Cours de piano\r\nsalle 2"), colour(14), 0, 1, 0});
   agenda.AddTask({0, first + 2, at(8, 0), QStringLiteral("Dentiste"), colour(9), 30, 0, 0});

@@ -12,6 +12,7 @@
 
 #include "agenda/agenda_schema.h"
 #include "app/date_format.h"
+#include "app/dialog_buttons.h"
 #include "app/dialog_keys.h"
 
 namespace ombrel::agenda {
@@ -46,12 +47,9 @@ TFDlgJour::TFDlgJour(QWidget* parent) : QDialog(parent) {
   m_ckVacances->setObjectName(QStringLiteral("ckVacances"));
   m_ckFerie = new QCheckBox(QStringLiteral("Férié"));
   m_ckFerie->setObjectName(QStringLiteral("ckFerie"));
-  m_btnAnnuler = new QPushButton(QStringLiteral("Annuler"));
-  m_btnAnnuler->setObjectName(QStringLiteral("btnAnnuler"));
-  m_btnAnnuler->setAutoDefault(false);
-  m_btnValider = new QPushButton(QStringLiteral("Valider"));
-  m_btnValider->setObjectName(QStringLiteral("btnValider"));
-  m_btnValider->setAutoDefault(false);
+  const app::CancelValidateButtons buttons = app::MakeCancelValidateButtons();
+  m_btnAnnuler = buttons.annuler;
+  m_btnValider = buttons.valider;
 
   auto* type = new QGroupBox(QStringLiteral("Type"));
   auto* typeLayout = new QHBoxLayout(type);
@@ -66,17 +64,13 @@ TFDlgJour::TFDlgJour(QWidget* parent) : QDialog(parent) {
   fields->addWidget(m_dtpAu, 1, 1);
   fields->addWidget(new QLabel(QStringLiteral("Titre")), 2, 0);
   fields->addWidget(m_edTitre, 2, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(m_btnAnnuler);
-  buttons->addWidget(m_btnValider);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->setSpacing(6);
   layout->addLayout(fields);
   layout->addWidget(type);
   layout->addStretch(1);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.row);
 
   connect(m_dtpAu, &QDateEdit::dateChanged, this, &TFDlgJour::OnLastDayChanged);
   connect(m_btnAnnuler, &QPushButton::clicked, this, &QDialog::reject);

@@ -4,10 +4,6 @@
 
 namespace ombrel::agenda {
 
-bool EngineMaintenance::Repair(engine::TVelaDatabase& database, std::string& log) {
-  return database.RepairDatabase(log, false);
-}
-
 bool EngineMaintenance::Backup(engine::TVelaDatabase& database, const std::string& fileName) {
   return database.BackupDatabase(fileName);
 }

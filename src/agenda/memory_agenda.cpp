@@ -62,6 +62,13 @@ std::vector<TaskRow> MemoryAgenda::TasksOf(app::DateValue day) {
   return found->second;
 }
 
+std::vector<TaskRow> MemoryAgenda::TasksBetween(app::DateValue first, app::DateValue last) {
+  std::vector<TaskRow> rows;
+  for (auto it = m_tasks.lower_bound(first); it != m_tasks.end() && it->first <= last; ++it)
+    rows.insert(rows.end(), it->second.begin(), it->second.end());
+  return rows;
+}
+
 int MemoryAgenda::AppendTask(TaskRow task) {
   task.id = 0;
   return AddTask(std::move(task));
@@ -94,6 +101,22 @@ std::vector<TaskRow> MemoryAgenda::TasksOfSeriesFrom(int progId, app::DateValue 
     for (const TaskRow& task : it->second)
       if (task.prog_id == progId) series.push_back(task);
   return series;
+}
+
+// The series in index order over the whole table: time, then text, the
+// rows of equal keys in day order.
+std::vector<app::DateValue> MemoryAgenda::LaterDaysOfSeries(int progId, app::DateValue day, std::size_t limit) {
+  std::vector<TaskRow> series;
+  for (const auto& [quand, tasks] : m_tasks)
+    for (const TaskRow& task : tasks)
+      if (task.prog_id == progId) series.push_back(task);
+  std::stable_sort(series.begin(), series.end(), IndexOrder);
+  std::vector<app::DateValue> days;
+  for (const TaskRow& task : series) {
+    if (days.size() >= limit) break;
+    if (task.quand > day && !task.texte.isEmpty()) days.push_back(task.quand);
+  }
+  return days;
 }
 
 std::vector<TaskRow> MemoryAgenda::AlarmTasks(app::DateValue today) {

@@ -20,12 +20,14 @@ class MemoryAgenda : public AgendaStore {
 
   std::optional<DayRecord> Day(app::DateValue day) override;
   std::vector<TaskRow> TasksOf(app::DateValue day) override;
+  std::vector<TaskRow> TasksBetween(app::DateValue first, app::DateValue last) override;
 
   int AppendTask(TaskRow task) override;
   std::optional<TaskRow> TaskById(int id) override;
   bool UpdateTask(const TaskRow& task) override;
   bool ClearTask(int id) override;
   std::vector<TaskRow> TasksOfSeriesFrom(int progId, app::DateValue day) override;
+  std::vector<app::DateValue> LaterDaysOfSeries(int progId, app::DateValue day, std::size_t limit) override;
   std::vector<TaskRow> AlarmTasks(app::DateValue today) override;
   void UpdateDays(const std::vector<DayUpdate>& updates) override;
   // Reads DATES.TXT from the process's data folder.

@@ -60,10 +60,42 @@ std::vector<TaskRow> TaskDayIndex::TasksOf(TVelaDataManager& storage, app::DateV
   RefreshFor(storage);
   std::vector<TaskRow> rows;
   auto found = m_recordsByDay.find(day);
-  if (found == m_recordsByDay.end()) return rows;
-  rows.reserve(found->second.size());
-  for (int32_t r : found->second) rows.push_back(StoredTask(storage, r).Row(m_fields));
+  if (found != m_recordsByDay.end()) AppendRows(storage, found->second, rows);
   return rows;
+}
+
+std::vector<app::DateValue> TaskDayIndex::LaterDaysOfSeries(TVelaDataManager& storage, int progId,
+                                                            app::DateValue day, std::size_t limit) {
+  RefreshFor(storage);
+  if (!m_seriesBuilt) BuildSeries(storage);
+  std::vector<app::DateValue> days;
+  const auto found = m_recordsBySeries.find(progId);
+  if (found == m_recordsBySeries.end()) return days;
+  for (int32_t r : found->second) {
+    if (days.size() >= limit) break;
+    const StoredTask task(storage, r);
+    const app::DateValue quand = task.DateTime(m_fields.quand);
+    if (quand > day && !task.Text(m_fields.texte).empty()) days.push_back(quand);
+  }
+  return days;
+}
+
+std::vector<TaskRow> TaskDayIndex::TasksBetween(TVelaDataManager& storage, app::DateValue first,
+                                                app::DateValue last) {
+  RefreshFor(storage);
+  std::vector<double> days;
+  for (const auto& [day, records] : m_recordsByDay)
+    if (day >= first && day <= last) days.push_back(day);
+  std::sort(days.begin(), days.end());
+  std::vector<TaskRow> rows;
+  for (double day : days) AppendRows(storage, m_recordsByDay.at(day), rows);
+  return rows;
+}
+
+void TaskDayIndex::AppendRows(TVelaDataManager& storage, const std::vector<int32_t>& records,
+                              std::vector<TaskRow>& rows) const {
+  rows.reserve(rows.size() + records.size());
+  for (int32_t r : records) rows.push_back(StoredTask(storage, r).Row(m_fields));
 }
 
 void TaskDayIndex::RefreshFor(TVelaDataManager& storage) {
@@ -71,8 +103,12 @@ void TaskDayIndex::RefreshFor(TVelaDataManager& storage) {
       m_recordCount == storage.RecordCount())
     return;
   std::vector<TVelaDataManager::TRecordChange> changes;
-  if (m_storage != &storage || !storage.ChangesSince(m_changeStamp, changes) || !Follow(storage, changes))
+  if (m_storage == &storage && storage.ChangesSince(m_changeStamp, changes) && Follow(storage, changes)) {
+    m_recordsBySeries.clear();
+    m_seriesBuilt = false;
+  } else {
     Rebuild(storage);
+  }
   m_storage = &storage;
   m_changeStamp = storage.ChangeStamp();
   m_recordCount = storage.RecordCount();
@@ -158,26 +194,38 @@ void TaskDayIndex::Place(TVelaDataManager& storage, std::vector<int32_t>& record
   records.insert(records.begin() + static_cast<std::ptrdiff_t>(low), r);
 }
 
+std::vector<int32_t> TaskDayIndex::IndexOrder(TVelaDataManager& storage) {
+  const int index = storage.IndexNumber(AgendaSchema::kIndHeureTexte);
+  if (index >= 0) return storage.IndexList(index);
+  std::vector<int32_t> physical(static_cast<size_t>(storage.RecordCount()));
+  for (int32_t r = 0; r < storage.RecordCount(); ++r) physical[static_cast<size_t>(r)] = r;
+  return physical;
+}
+
 void TaskDayIndex::Rebuild(TVelaDataManager& storage) {
   m_recordsByDay.clear();
+  m_recordsBySeries.clear();
+  m_seriesBuilt = false;
   const TTableSearchFields fields(storage);
   m_fields = {fields.FieldNo("id"),     fields.FieldNo("quand"),  fields.FieldNo("heure"),   fields.FieldNo("texte"),
               fields.FieldNo("couleur"), fields.FieldNo("alarme"), fields.FieldNo("termine"), fields.FieldNo("prog_id")};
   m_index = storage.IndexNumber(AgendaSchema::kIndHeureTexte);
   // The days are read in physical order, which reads the records in file
   // order, then the records are grouped in index order.
-  const int quand = m_fields.quand;
-  std::vector<double>& dayOf = m_dayOf;
-  dayOf.assign(static_cast<size_t>(storage.RecordCount()), kNoDay);
+  m_dayOf.assign(static_cast<size_t>(storage.RecordCount()), kNoDay);
   for (int32_t r = 0; r < storage.RecordCount(); ++r)
-    dayOf[static_cast<size_t>(r)] = StoredTask(storage, r).DateTime(quand);
-  const int index = m_index;
-  if (index < 0) {
-    for (int32_t r = 0; r < storage.RecordCount(); ++r)
-      m_recordsByDay[dayOf[static_cast<size_t>(r)]].push_back(r);
-    return;
-  }
-  for (int32_t r : storage.IndexList(index)) m_recordsByDay[dayOf[static_cast<size_t>(r)]].push_back(r);
+    m_dayOf[static_cast<size_t>(r)] = StoredTask(storage, r).DateTime(m_fields.quand);
+  for (int32_t r : IndexOrder(storage)) m_recordsByDay[m_dayOf[static_cast<size_t>(r)]].push_back(r);
+}
+
+// As Rebuild: prog_id read in physical order, grouped in index order.
+void TaskDayIndex::BuildSeries(TVelaDataManager& storage) {
+  const int progId = m_fields.progId;
+  std::vector<int32_t> seriesOf(static_cast<size_t>(storage.RecordCount()));
+  for (int32_t r = 0; r < storage.RecordCount(); ++r)
+    seriesOf[static_cast<size_t>(r)] = static_cast<int32_t>(StoredTask(storage, r).Integer(progId));
+  for (int32_t r : IndexOrder(storage)) m_recordsBySeries[seriesOf[static_cast<size_t>(r)]].push_back(r);
+  m_seriesBuilt = true;
 }
 
 }  // namespace ombrel::agenda

@@ -1,5 +1,6 @@
 #include "app/clock.h"
 
+#include <QElapsedTimer>
 #include <mutex>
 
 namespace ombrel::app {
@@ -11,6 +12,7 @@ struct Offset {
   qint64 ms = 0;  // added to the system time
   std::function<QDateTime()> source;
   std::function<qint64()> systemTime;  // tests: stands in for the system time
+  std::function<qint64()> running;     // tests: stands in for the monotonic clock
   // TodayValue for system times in [todayFrom, todayUntil): a filter asks for
   // it once per record, and the local-time conversion is costly.
   bool todayKnown = false;
@@ -74,6 +76,26 @@ DateValue Clock::TodayValue() {
   offset.todayUntil = QDateTime(today.addDays(1), QTime(0, 0)).toMSecsSinceEpoch() - shift;
   offset.today = DateValueOf(today);
   return offset.today;
+}
+
+qint64 Clock::RunningMs() {
+  static const QElapsedTimer started = [] {
+    QElapsedTimer timer;
+    timer.start();
+    return timer;
+  }();
+  Offset& offset = ClockOffset();
+  std::lock_guard<std::mutex> lock(offset.mutex);
+  if (offset.running) return offset.running();
+  if (offset.source) return offset.source().toMSecsSinceEpoch();
+  if (offset.systemTime) return offset.systemTime();
+  return started.elapsed();
+}
+
+void Clock::SetRunningSource(std::function<qint64()> source) {
+  Offset& offset = ClockOffset();
+  std::lock_guard<std::mutex> lock(offset.mutex);
+  offset.running = std::move(source);
 }
 
 void Clock::SetSource(std::function<QDateTime()> source) {

@@ -4,6 +4,7 @@
 
 #include "app/agenda_error.h"
 #include "platform/block_copy.h"
+#include "platform/file.h"
 
 namespace ombrel::app {
 
@@ -28,6 +29,26 @@ void CopyAgendaFile(const QString& source, const QString& destination, const QSt
     case Status::kWriteFailed:
       throw AgendaError(QStringLiteral("Erreur à l'écriture de %1").arg(shownDestination));
   }
+}
+
+QString CopyAgendaFileBeside(const QString& source, const QString& destination) {
+  const QString temporary = destination + QStringLiteral(".copie");
+  QFile::remove(temporary);
+  try {
+    CopyAgendaFile(source, temporary);
+  } catch (...) {
+    QFile::remove(temporary);
+    throw;
+  }
+  platform::File written;
+  if (!written.Open(QFile::encodeName(temporary).toStdString(), platform::File::Access::ReadWrite,
+                    platform::File::Share::DenyNone, platform::File::Disposition::OpenExisting) ||
+      !written.Sync()) {
+    written.Close();
+    QFile::remove(temporary);
+    throw AgendaError(QStringLiteral("Erreur à l'écriture de %1").arg(temporary));
+  }
+  return temporary;
 }
 
 }  // namespace ombrel::app

@@ -19,4 +19,11 @@ void CopyAgendaFile(const QString& source, const QString& destination);
 // knows.
 void CopyAgendaFile(const QString& source, const QString& destination, const QString& shownDestination);
 
+// Copies source (as CopyAgendaFile, with the same errors) to a temporary
+// file beside destination, destination + ".copie" (a stale one of an earlier
+// attempt is replaced), and flushes it to disk, so that the caller can
+// rename it into place once it is whole. Returns the temporary path; a
+// partial copy is removed when the copy fails.
+QString CopyAgendaFileBeside(const QString& source, const QString& destination);
+
 }  // namespace ombrel::app

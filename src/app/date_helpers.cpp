@@ -36,8 +36,12 @@ long long Milliseconds(DateValue time) {
 
 QDateTime QDateTimeOf(DateValue value) {
   const double fraction = std::fabs(value - std::trunc(value));
-  const int ms = static_cast<int>(Milliseconds(fraction));
-  return QDateTime(QDateOf(value), QTime(0, 0)).addMSecs(ms);
+  const long long ms = Milliseconds(fraction);
+  const QDate day = QDateOf(value);
+  if (ms >= static_cast<long long>(kMsPerDay)) return QDateTime(day.addDays(1), QTime(0, 0));
+  // The time as the clock on the wall reads it: on a day the clocks change,
+  // adding the milliseconds to midnight would land an hour off.
+  return QDateTime(day, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 
 DateValue WholeDay(DateValue value) {

@@ -11,6 +11,8 @@ namespace ombrel::app {
 using DateValue = double;
 
 inline constexpr double kMsPerDay = 86400000.0;
+// The last year the agenda shows: the small calendar goes no further.
+inline constexpr int kLastAgendaYear = 2030;
 inline constexpr long long kMsPerMinute = 60000;
 
 // The milliseconds of a time value (the fraction of a day it holds, or

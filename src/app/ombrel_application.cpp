@@ -7,14 +7,15 @@
 #include <QWidget>
 
 #include "app/message_box.h"
-#include "app/program_identity.h"
 #include "app/stand_in_fonts.h"
 #include "app/write_failure_message.h"
 
 namespace ombrel::app {
 
 OmbrelApplication::OmbrelApplication(int& argc, char** argv) : QApplication(argc, argv) {
-  setApplicationDisplayName(kApplicationTitle);
+  // No application display name: Qt would append it to every dialog's
+  // caption on X11 ("Préférences — Calendrier Ombrel"); each window carries
+  // its own title, the main window "Calendrier Ombrel".
   RegisterStandInFonts();
   // The agenda speaks French whatever the machine's language: Qt's own
   // dialogs and buttons (file and colour dialogs, Oui/Non) too.

@@ -1,5 +1,7 @@
 #include "app/write_failure_message.h"
 
+#include "app/message_box.h"
+
 namespace ombrel::app {
 
 QString WriteFailureCause(engine::WriteFailure cause) {
@@ -17,6 +19,17 @@ QString WriteFailureMessage(const QString& what, engine::WriteFailure cause) {
          (space ? QStringLiteral("Libérez de la place sur le disque, puis recommencez.")
                 : QStringLiteral("Vérifiez le disque, puis recommencez.")) +
          QStringLiteral("\r\nLes données enregistrées auparavant sont intactes.");
+}
+
+bool WrittenOrTold(const QString& lost, const std::function<void()>& write, QWidget* parent) {
+  try {
+    write();
+    return true;
+  } catch (const engine::EngineWriteError& error) {
+    ShowMessage(MessageKind::kError, WriteFailureMessage(lost, error.cause()), QMessageBox::Ok, QMessageBox::NoButton,
+                parent);
+    return false;
+  }
 }
 
 }  // namespace ombrel::app

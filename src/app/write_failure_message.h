@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+class QWidget;
 
 #include "engine/container/engine_error.h"
 
@@ -15,5 +18,10 @@ QString WriteFailureMessage(const QString& what, engine::WriteFailure cause);
 
 // The reason alone ("le disque est plein").
 QString WriteFailureCause(engine::WriteFailure cause);
+
+// Runs write; when the agenda's file refuses it (engine::EngineWriteError),
+// shows WriteFailureMessage(lost, cause) as an error over parent and answers
+// false. Any other error goes on.
+bool WrittenOrTold(const QString& lost, const std::function<void()>& write, QWidget* parent = nullptr);
 
 }  // namespace ombrel::app

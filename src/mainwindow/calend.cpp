@@ -13,6 +13,7 @@
 
 #include "agenda/dlg_tache.h"
 #include "agenda/memory_agenda.h"
+#include "agenda/missed_alarms_watch.h"
 #include "app/clock.h"
 #include "app/colour_value.h"
 #include "app/date_format.h"
@@ -26,6 +27,7 @@
 #include "mainwindow/command_group.h"
 #include "mainwindow/day_panel.h"
 #include "mainwindow/help_panel.h"
+#include "mainwindow/hint_window.h"
 #include "mainwindow/left_panel.h"
 #include "mainwindow/legend_panel.h"
 #include "mainwindow/planning_grid.h"
@@ -43,7 +45,6 @@
 namespace ombrel::mainwindow {
 namespace {
 
-constexpr int kHintDurationMs = 10000;
 const QPoint kHelpPanelPlace(240, 60);
 const QPoint kLegendPanelPlace(650, 60);  // beside the help panel
 
@@ -134,6 +135,8 @@ void TFCalend::BuildWindow() {
   m_timerAlarme = new QTimer(this);
   m_timerAlarme->setInterval(kAlarmIntervalMs);
   connect(m_timerAlarme, &QTimer::timeout, this, &TFCalend::AlarmPass);
+  m_missedAlarms = new agenda::MissedAlarmsWatch(*m_agenda, app::UserRegistry(), this);
+  connect(m_missedAlarms, &agenda::MissedAlarmsWatch::tasksChanged, this, &TFCalend::Refresh);
   m_timerHorloge = new QTimer(this);
   m_timerHorloge->setInterval(kClockIntervalMs);
   connect(m_timerHorloge, &QTimer::timeout, this, &TFCalend::ClockTick);
@@ -165,7 +168,7 @@ void TFCalend::CreationSequence() {
   m_firstTick = true;
   m_closing = false;
   if (auto* application = dynamic_cast<app::OmbrelApplication*>(QCoreApplication::instance())) {
-    application->SetHintDuration(kHintDurationMs);
+    application->SetHintDuration(THintWindow::kDurationMs);
   }
   ShowTrayIcon();
   GiveDateToCalendar(app::Clock::TodayValue());  // the maximum date is the calendar's own
@@ -195,6 +198,7 @@ void TFCalend::CreationSequence() {
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) OnActivation();
   });
+  m_missedAlarms->StartUp(app::Clock::Now(), app::Clock::RunningMs());
 }
 
 void TFCalend::ShowTrayIcon() {
@@ -315,7 +319,6 @@ void TFCalend::ConnectPanels() {
   connect(m_leftPanel, &TLeftPanel::moveRequested, m_moveResize, &TWindowMoveResize::StartMove);
   connect(m_frame, &TWindowFrame::resizeRequested, m_moveResize, &TWindowMoveResize::StartResize);
   connect(m_moveResize, &TWindowMoveResize::ended, this, &TFCalend::OnMoveResizeEnded);
-  connect(dayPanel()->sgJour(), &TTaskList::mouseUp, this, &TFCalend::OnTaskListMouseUp);
 }
 
 void TFCalend::FillGrid() {
@@ -379,16 +382,6 @@ void TFCalend::ModifierTache(int id) {
   m_dlgTache->setSelectedDate(m_selectedDate);
   if (m_dlgTache->exec() == agenda::TFDlgTache::kCancel) return;
   Refresh();
-}
-
-// A left click on a task row, outside the legend bullet column, edits the task.
-void TFCalend::OnTaskListMouseUp(Qt::MouseButton button, const QPoint& position) {
-  if (button != Qt::LeftButton) return;
-  TTaskList* list = dayPanel()->sgJour();
-  const int row = list->rowAt(position.y());
-  if (row < 0 || list->columnAt(position.x()) == 1) return;
-  const int id = list->Tag(0, row);
-  if (id != 0) ModifierTache(id);
 }
 
 void TFCalend::GiveDateToCalendar(app::DateValue day) {

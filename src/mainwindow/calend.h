@@ -17,6 +17,7 @@ class QTimer;
 
 namespace ombrel::agenda {
 class AgendaStore;
+class MissedAlarmsWatch;
 class TFDlgTache;
 struct TaskRow;
 }  // namespace ombrel::agenda
@@ -154,9 +155,11 @@ class TFCalend : public QWidget {
   // closes the database and ends the application. Writes no settings.
   void OnSessionEnd();
   // The alarm timer's pass: stops the timer for its duration; on a change of
-  // day selects today; then walks today's alarm tasks in index order and
-  // opens an alarm window (with the legend's sound) for each one due, ending
-  // the walk at the first due task whose window is already open.
+  // day selects today; after a jump of the clock lists the alarms missed
+  // meanwhile (missedAlarms()); then walks today's alarm tasks in index
+  // order and opens an alarm window (with the legend's sound) for each one
+  // due and not listed as missed, ending the walk at the first due task
+  // whose window is already open.
   void AlarmPass();
 
   app::DateValue selectedDate() const { return m_selectedDate; }
@@ -169,7 +172,14 @@ class TFCalend : public QWidget {
   agenda::AgendaStore& agenda() const { return *m_agenda; }
   QTimer* timerAlarme() const { return m_timerAlarme; }
   const QList<int>& openAlarms() const { return m_openAlarms; }
+  // The alarms missed while the agenda was off or the computer slept: looked
+  // for at the end of the creation and at every alarm pass.
+  agenda::MissedAlarmsWatch* missedAlarms() const { return m_missedAlarms; }
   QList<int>& taskClipboard() { return m_taskClipboard; }
+  // The task id of the day panel's row under the last release of another
+  // button than the left one; 0 when it was on no row.
+  int pointedTask() const { return m_pointedTask; }
+  void setPointedTask(int id) { m_pointedTask = id; }
   agenda::TFDlgTache* dlgTache() const { return m_dlgTache; }
   QTimer* timerHorloge() const { return m_timerHorloge; }
   QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
@@ -239,7 +249,6 @@ class TFCalend : public QWidget {
   void OpenAlarm(const agenda::TaskRow& task);
   void OnAlarmAcknowledged(int id);
   void OnAlarmSnoozed(int id, int delay);
-  void OnTaskListMouseUp(Qt::MouseButton button, const QPoint& position);
   void CloseDatabase();
   QRect StoredOrWholeScreen() const;
 
@@ -252,11 +261,13 @@ class TFCalend : public QWidget {
   bool m_ending = false;        // the window is closing: the reduce leaves the wallpaper alone
   bool m_reduceRouted = false;  // minimising runs the reduce handler (set by creation)
   QString m_databaseFilePath;
-  QList<int> m_taskClipboard;  // ids copied by the copy commands
+  QList<int> m_taskClipboard;  // ids copied by the copy commands; the first is the clipboard's first id
+  int m_pointedTask = 0;
   QList<int> m_openAlarms;     // tasks whose alarm window is open
 
   static constexpr int kAlarmIntervalMs = 30000;  // the alarm timer's interval and tag
   QTimer* m_timerAlarme = nullptr;   // kAlarmIntervalMs: alarm scan
+  agenda::MissedAlarmsWatch* m_missedAlarms = nullptr;
   QTimer* m_timerHorloge = nullptr;  // kClockIntervalMs: clock
   QTimer* m_leftPanelResized = nullptr;  // one save for the resizes of one pass of the event loop
   QSystemTrayIcon* m_trayIcon = nullptr;

@@ -7,6 +7,7 @@
 #include "agenda/alarm_answer_event.h"
 #include "agenda/alarm_scan.h"
 #include "agenda/dlg_alarme.h"
+#include "agenda/missed_alarms_watch.h"
 #include "app/clock.h"
 #include "app/legend.h"
 #include "app/message_box.h"
@@ -23,14 +24,8 @@ namespace {
 // Writes an alarm's answer; when the agenda's file refuses it, says so and
 // goes on (the task stays as it was saved).
 void SaveAnswer(agenda::AgendaStore& agenda, const agenda::TaskRow& task, QWidget* parent) {
-  try {
-    agenda.UpdateTask(task);
-  } catch (const engine::EngineWriteError& error) {
-    app::ShowMessage(app::MessageKind::kError,
-                     app::WriteFailureMessage(QStringLiteral("La réponse à l'alarme n'a pas été enregistrée"),
-                                              error.cause()),
-                     QMessageBox::Ok, QMessageBox::NoButton, parent);
-  }
+  app::WrittenOrTold(QStringLiteral("La réponse à l'alarme n'a pas été enregistrée"),
+                     [&] { agenda.UpdateTask(task); }, parent);
 }
 
 // Stops the alarm timer for a scope and starts it again when the scope ends,
@@ -62,9 +57,12 @@ void TFCalend::AlarmPass() {
     OnCalendarDateChosen();
   }
   m_lastCheckDate = today;
-  const qint64 now = app::Clock::Now().time().msecsSinceStartOfDay();
-  for (const agenda::TaskRow& task : agenda::DueAlarmTasks(*m_agenda, today, now, m_openAlarms))
-    OpenAlarm(task);
+  const QDateTime now = app::Clock::Now();
+  m_missedAlarms->Pass(now, app::Clock::RunningMs());
+  for (const agenda::TaskRow& task :
+       agenda::DueAlarmTasks(*m_agenda, today, now.time().msecsSinceStartOfDay(), m_openAlarms)) {
+    if (!m_missedAlarms->Silenced(task)) OpenAlarm(task);
+  }
 }
 
 void TFCalend::OpenAlarm(const agenda::TaskRow& task) {

@@ -16,9 +16,11 @@
 #include "mainwindow/day_panel.h"
 #include "mainwindow/export_commands.h"
 #include "mainwindow/holidays_commands.h"
+#include "mainwindow/ical_commands.h"
 #include "mainwindow/left_panel.h"
 #include "mainwindow/planning_grid.h"
 #include "mainwindow/preferences_commands.h"
+#include "mainwindow/task_commands.h"
 #include "mainwindow/window_commands.h"
 
 namespace ombrel::mainwindow {
@@ -36,6 +38,8 @@ void TFCalend::InstallCommands() {
   AddCommandGroup<THolidaysCommands>();
   AddCommandGroup<TExportCommands>();
   AddCommandGroup<TPreferencesCommands>();
+  AddCommandGroup<TTaskCommands>();
+  AddCommandGroup<TIcalCommands>();
   BindControls();
 }
 

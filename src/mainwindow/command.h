@@ -14,6 +14,8 @@ enum class Command {
   kExportCalendarImage, // "Exporter l'image du calendrier..."
   kExportYearTasks,     // "Exporter les tâches de l'année..."
   kExportMonthTasks,    // "Exporter les tâches du mois..."
+  kExportIcal,          // "Exporter au format iCalendar..."
+  kImportIcal,          // "Importer un fichier iCalendar..."
   kPurgeTasks,          // "Purger les tâches ..."
   kSaveAgenda,          // "Sauvegarder l'agenda..."
   kRestoreAgenda,       // "Restaurer un agenda..."

@@ -35,6 +35,9 @@ QMenu* BuildOptionsMenu(TCommandDispatcher& dispatcher, QWidget* parent) {
   AddItem(data, dispatcher, Command::kExportYearTasks, QStringLiteral("Exporter les tâches de l'année..."), 8);
   AddItem(data, dispatcher, Command::kExportMonthTasks, QStringLiteral("Exporter les tâches du mois..."), 8);
   data->addSeparator();
+  AddItem(data, dispatcher, Command::kExportIcal, QStringLiteral("Exporter au format iCalendar..."), 8);
+  AddItem(data, dispatcher, Command::kImportIcal, QStringLiteral("Importer un fichier iCalendar..."), 10);
+  data->addSeparator();
   AddItem(data, dispatcher, Command::kPurgeTasks, QStringLiteral("Purger les tâches ..."), 11);
   QMenu* backups = menu->addMenu(MenuPicture(6), QStringLiteral("Sauvegardes"));
   AddItem(backups, dispatcher, Command::kSaveAgenda, QStringLiteral("Sauvegarder l'agenda..."), 9);

@@ -192,9 +192,12 @@ void TDayPanel::FillTaskList(app::DateValue day) {
     m_sgJour->setRowCount(row + 2);
   }
   if (m_sgJour->rowCount() > 1) m_sgJour->setRowCount(m_sgJour->rowCount() - 1);
-  m_sgJour->setVisible(m_sgJour->Tag(0, 0) != 0);
-  if (m_sgJour->isVisibleTo(m_panListe)) m_sgJour->FitRowHeights();
+  const bool hasTask = m_sgJour->Tag(0, 0) != 0;
+  if (hasTask) m_sgJour->FitRowHeights();
+  // Shown or hidden once updates are on again: a list hidden while its
+  // updates are off leaves its last picture on the panel.
   m_sgJour->setUpdatesEnabled(true);
+  m_sgJour->setVisible(hasTask);
 }
 
 QString TDayPanel::TaskCountText() const {

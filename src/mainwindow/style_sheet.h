@@ -1,15 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <QWidget>
+#include "app/style_sheet.h"
 
 namespace ombrel::mainwindow {
 
-// Sets the widget's style sheet only when it differs: every refresh of the
-// day panel applies the colour theme, and a new style sheet restyles the
-// whole widget tree.
-inline void SetStyleSheetOnce(QWidget* widget, const QString& styleSheet) {
-  if (widget->styleSheet() != styleSheet) widget->setStyleSheet(styleSheet);
-}
+using app::SetStyleSheetOnce;
 
 }  // namespace ombrel::mainwindow

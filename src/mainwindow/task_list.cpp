@@ -1,12 +1,14 @@
 #include "mainwindow/task_list.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
 #include "app/colour_value.h"
 #include "app/mini_html.h"
+#include "mainwindow/hint_window.h"
 #include "mainwindow/pictures.h"
 
 namespace ombrel::mainwindow {
@@ -66,6 +68,8 @@ TTaskList::TTaskList(QWidget* parent) : QTableWidget(0, 3, parent) {
   setWordWrap(true);
   setFrameShape(QFrame::NoFrame);
   setItemDelegate(new TaskListDelegate(this));
+  viewport()->setMouseTracking(true);
+  m_hintWindow = new THintWindow(this);
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int) {
     if (column == 2) FitRowHeights();
   });
@@ -125,6 +129,35 @@ void TTaskList::mouseReleaseEvent(QMouseEvent* event) {
 void TTaskList::resizeEvent(QResizeEvent* event) {
   QTableWidget::resizeEvent(event);
   FitRowHeights();
+}
+
+bool TTaskList::viewportEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ToolTip: {
+      const auto* help = static_cast<QHelpEvent*>(event);
+      ShowHintAt(help->pos(), help->globalPos());
+      return true;
+    }
+    case QEvent::MouseMove:
+      if (m_hintWindow->isVisible() && indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()) != m_hintCell)
+        m_hintWindow->hide();
+      break;
+    case QEvent::Leave:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+      m_hintWindow->hide();
+      break;
+    default:
+      break;
+  }
+  return QTableWidget::viewportEvent(event);
+}
+
+void TTaskList::ShowHintAt(const QPoint& position, const QPoint& globalPosition) {
+  m_hintCell = indexAt(position);
+  const QString hint =
+      m_hintSource && m_hintCell.isValid() ? m_hintSource(m_hintCell.column(), m_hintCell.row()) : QString();
+  m_hintWindow->ShowHint(globalPosition, hint);
 }
 
 }  // namespace ombrel::mainwindow

@@ -15,6 +15,12 @@ void MemoryRegistry::Write(const std::string& key, const std::string& name, cons
                         CurrentUserPath(key) + "\"");
   document_.Set(CurrentUserPath(key), name, value);
   ++writes_;
+  ++writesByKey_[key];
+}
+
+int MemoryRegistry::writeCount(const std::string& key) const {
+  const auto found = writesByKey_.find(key);
+  return found != writesByKey_.end() ? found->second : 0;
 }
 
 bool MemoryRegistry::KeyExists(const std::string& key) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "platform/registry.h"
@@ -18,12 +19,15 @@ class MemoryRegistry : public Registry {
 
   void FailWritesFrom(std::string name) { failFrom_ = std::move(name); }
   int writeCount() const { return writes_; }
+  // The successful writes under key (its values, not its subkeys').
+  int writeCount(const std::string& key) const;
 
  private:
   RegistryDocument document_;
   std::string failFrom_;
   bool failing_ = false;
   int writes_ = 0;  // successful writes
+  std::map<std::string, int> writesByKey_;
 };
 
 }  // namespace ombrel::platform

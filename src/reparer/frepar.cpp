@@ -1,21 +1,25 @@
 #include "reparer/frepar.h"
 
-#include <QFileInfo>
+#include <QDir>
+#include <QFile>
 #include <QFont>
 
+#include "agenda/agenda_salvage.h"
+#include "agenda/salvage_messages.h"
 #include "app/hourglass_cursor.h"
 #include "app/message_box.h"
 #include "app/program_identity.h"
 #include "platform/qt/instance_channel.h"
+#include "reparer/database_location.h"
 
 namespace ombrel::reparer {
 namespace {
 
-const QString kDatabaseFile = QStringLiteral("Jours.edb");
 const QString kAgendaRunning = QStringLiteral("Veuillez quitter le Calendrier Ombrel\n\ravant d'exécuter cet utilitaire");
 const QString kFileMissing = QStringLiteral("Le fichier suivant est introuvable : \n\r");
 const QString kRepairFailed = QStringLiteral("Echec de la réparation");
 const QString kRepairDone = QStringLiteral("La réparation de la base a réussi.");
+const QString kEol = QStringLiteral("\r\n");
 
 void SetUpTable(engine::TVelaTable& table, const std::string& tableName) {
   table.SetTableName(tableName);
@@ -28,13 +32,13 @@ void SetUpTable(engine::TVelaTable& table, const std::string& tableName) {
 
 }  // namespace
 
-TFRepar::TFRepar(const QString& folder, QWidget* parent) : QDialog(parent) {
+TFRepar::TFRepar(const QStringList& candidates, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FRepar"));
   setWindowTitle(QStringLiteral("Calendrier Ombrel - Réparation"));
   setFixedSize(290, 98);
   setFont(QFont(QStringLiteral("Tahoma"), 8));
   SetUpComponents();
-  FormCreate(folder);
+  FormCreate(candidates);
 }
 
 void TFRepar::SetUpComponents() {
@@ -47,32 +51,50 @@ void TFRepar::SetUpComponents() {
   SetUpTable(tableTACHE, "TACHE");
 }
 
-void TFRepar::FormCreate(const QString& folder) {
+void TFRepar::FormCreate(const QStringList& candidates) {
   if (platform::InstanceChannel::Find(app::kMainWindowClass)) {
     app::ShowMessage(app::MessageKind::kWarning, kAgendaRunning);
     return;
   }
-  const QString path = folder.endsWith(u'/') ? folder + kDatabaseFile : folder + u'/' + kDatabaseFile;
-  if (!QFileInfo(path).isFile()) {
-    app::ShowMessage(app::MessageKind::kInformation, kFileMissing + path);
+  const QString path = DatabaseLocation::Find(candidates);
+  if (path.isEmpty()) {
+    app::ShowMessage(app::MessageKind::kInformation, kFileMissing + candidates.join(QStringLiteral("\n\r")));
     return;
   }
-  DataBase.SetDatabaseFileName(path.toStdString());
+  DataBase.SetDatabaseFileName(QFile::encodeName(path).toStdString());
   DataBase.SetKeepConnection(false);
-  Repair();
+  Repair(path);
 }
 
-void TFRepar::Repair() {
+void TFRepar::Repair(const QString& path) {
+  using agenda::AgendaSalvage;
+  using agenda::SalvageMessages;
   app::HourglassCursor hourglass;
-  std::string log;
-  if (!tableJour.RepairTable(log) || !tableTACHE.RepairTable(log)) {
-    app::ShowMessage(app::MessageKind::kError, kRepairFailed);
-    return;
-  }
-  if (DataBase.CompactDatabase(log)) {
-    app::ShowMessage(app::MessageKind::kInformation, kRepairDone);
-  } else {
-    app::ShowMessage(app::MessageKind::kError, kRepairFailed);
+  const AgendaSalvage::Outcome outcome = AgendaSalvage::Run(DataBase);
+  switch (outcome.result) {
+    case AgendaSalvage::Result::kNothingLost:
+      app::ShowMessage(app::MessageKind::kInformation, kRepairDone);
+      return;
+    case AgendaSalvage::Result::kLosses:
+      app::ShowMessage(app::MessageKind::kWarning,
+                       QStringLiteral("La réparation de la base est terminée, mais tout n'a pas pu être récupéré.") +
+                           kEol + SalvageMessages::Counts(outcome) + kEol + SalvageMessages::KeptCopy(outcome));
+      return;
+    case AgendaSalvage::Result::kNotAnAgenda:
+      app::ShowMessage(app::MessageKind::kError,
+                       kRepairFailed + kEol +
+                           QStringLiteral("Le fichier %1 ne contient aucun agenda lisible : rien n'a pu en être récupéré.")
+                               .arg(QDir::toNativeSeparators(path)) +
+                           kEol + SalvageMessages::KeptCopy(outcome));
+      return;
+    case AgendaSalvage::Result::kNotStarted:
+      app::ShowMessage(app::MessageKind::kError, kRepairFailed + kEol + SalvageMessages::NotStarted(outcome, path));
+      return;
+    case AgendaSalvage::Result::kFailed:
+      app::ShowMessage(app::MessageKind::kError,
+                       kRepairFailed + kEol + QStringLiteral("Le fichier %1 n'a pas été modifié.")
+                                                  .arg(QDir::toNativeSeparators(path)));
+      return;
   }
 }
 

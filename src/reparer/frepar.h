@@ -10,9 +10,12 @@ namespace ombrel::reparer {
 
 // The repair utility's only form, created and never shown. Creating it does
 // all the work: unless the agenda runs (its window class "TFCalend" answers)
-// or Jours.edb is missing beside the program, it repairs the tables "JOUR"
-// and "TACHE" of that file, compacts it and shows one message box with the
-// outcome. The caller ends the program right after.
+// or no Jours.edb is found (DatabaseLocation), it salvages that file as the
+// agenda's start-up does (AgendaSalvage: a copy of the damaged file is kept,
+// every readable record of "JOUR" and "TACHE" is kept in a rebuilt, compact
+// container) and shows one message box with the outcome: the records kept
+// and lost and the place of the copy when anything was lost. The caller
+// ends the program right after.
 //
 // Engine errors during the repair are not caught here: the cursor comes back
 // and the exception leaves the constructor for the application's report.
@@ -20,8 +23,8 @@ class TFRepar : public QDialog {
   Q_OBJECT
 
  public:
-  // folder: where Jours.edb is looked for (the program's own folder).
-  explicit TFRepar(const QString& folder, QWidget* parent = nullptr);
+  // candidates: where Jours.edb is looked for, in order (DatabaseLocation).
+  explicit TFRepar(const QStringList& candidates, QWidget* parent = nullptr);
 
   // The engine components, as the form holds them.
   engine::TVelaDatabase DataBase{this};
@@ -30,8 +33,8 @@ class TFRepar : public QDialog {
 
  private:
   void SetUpComponents();
-  void FormCreate(const QString& folder);
-  void Repair();
+  void FormCreate(const QStringList& candidates);
+  void Repair(const QString& path);
 };
 
 }  // namespace ombrel::reparer

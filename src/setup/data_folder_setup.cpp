@@ -4,21 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "agenda/agenda_schema.h"
-#include "agenda/agenda_text.h"
 #include "agenda/dates_file.h"
+#include "agenda/new_agenda_file.h"
 #include "app/agenda_error.h"
-#include "engine/access/field.h"
-#include "engine/access/vela_database.h"
-#include "engine/access/vela_table.h"
 
 namespace ombrel::setup {
 
-using namespace ombrel::engine;
-
 namespace {
-
-constexpr const char* kSetupAlias = "OMBREL_SETUP";
 
 void CopyResource(const QString& resource, const QString& target) {
   QFile source(resource);
@@ -66,13 +58,8 @@ QString DataFolderSetup::InstallDatesFile() {
 QString DataFolderSetup::CreateDatabase() {
   const QString path = m_dataFolder + QStringLiteral("Jours.edb");
   if (QFileInfo::exists(path)) return QStringLiteral("Jours.edb : déjà présent, inchangé");
-  try {
-    const int days = FillDays(path);
-    return QStringLiteral("Jours.edb : créé avec les tables JOUR (%1 jours) et TACHE (vide)").arg(days);
-  } catch (...) {
-    QFile::remove(path);
-    throw;
-  }
+  const int days = FillDays(path);
+  return QStringLiteral("Jours.edb : créé avec les tables JOUR (%1 jours) et TACHE (vide)").arg(days);
 }
 
 int DataFolderSetup::FillDays(const QString& databasePath) {
@@ -80,27 +67,7 @@ int DataFolderSetup::FillDays(const QString& databasePath) {
   if (dates.problem() != agenda::DatesFile::Problem::kNone) {
     throw app::AgendaError(dates.Warning().replace(QStringLiteral("\n\r"), QStringLiteral(" ")));
   }
-  TVelaDatabase database;
-  database.SetName("SetupDatabase");
-  database.SetDatabaseName(kSetupAlias);
-  database.SetDatabaseFileName(QFile::encodeName(databasePath).toStdString());
-  database.CreateDatabase();
-  database.Open();
-  agenda::AgendaSchema::CreateTables(kSetupAlias);
-  TVelaTable jour;
-  jour.SetDatabaseName(kSetupAlias);
-  jour.SetTableName(agenda::AgendaSchema::kJour);
-  jour.Open();
-  for (const agenda::DatesLine& line : dates.lines()) {
-    jour.Append();
-    jour.FieldByName("quand").SetAsDateTime(line.quand);
-    jour.FieldByName("ferie").SetAsInteger(line.ferie);
-    jour.FieldByName("titre").SetAsString(agenda::ToStoredText(line.titre));
-    jour.Post();
-  }
-  jour.Close();
-  database.Close();
-  return static_cast<int>(dates.lines().size());
+  return agenda::NewAgendaFile::Create(databasePath, dates.lines());
 }
 
 }  // namespace ombrel::setup

@@ -77,7 +77,14 @@ class AgendaBackupTest : public ::testing::Test, protected test::DataFolderFixtu
     return texts;
   }
 
-  QStringList DataFiles() const { return QDir(dataFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+  // The files of the data folder, without the rollback journal the open
+  // agenda has from its first write on (an opening that stamps accessed
+  // times writes, depending on the clock).
+  QStringList DataFiles() const {
+    QStringList files = QDir(dataFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    files.removeAll(QStringLiteral("Jours.edb-journal"));
+    return files;
+  }
 
   void Restore(const QString& chosen) {
     dialogs.Answer(chosen);

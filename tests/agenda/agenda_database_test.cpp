@@ -342,6 +342,46 @@ TEST_F(AgendaDatabaseTest, TasksOfADayAgreeWithTheDayFilterAcrossChangesAndReope
   expectAgreement("after reopening");
 }
 
+// The later days of a series come from the day index grouped by prog_id;
+// they must be the days that tableTache's series filter shows, in its
+// order, blank rows left out, also after a change.
+TEST_F(AgendaDatabaseTest, LaterDaysOfASeriesAgreeWithTheSeriesFilter) {
+  std::mt19937 random(5);
+  TVelaTable& tache = database.tableTache();
+  for (int n = 0; n < 300; ++n) {
+    tache.Append();
+    tache.FieldByName("quand").SetAsDateTime(kDay + static_cast<int>(random() % 20));
+    tache.FieldByName("heure").SetAsDateTime(static_cast<double>(random() % 8) / 24);
+    tache.FieldByName("texte").SetAsString(random() % 6 == 0 ? "" : std::string(1, static_cast<char>('a' + random() % 3)));
+    tache.FieldByName("prog_id").SetAsInteger(1 + static_cast<int>(random() % 4));
+    tache.Post();
+  }
+  auto filteredDays = [&](int progId, app::DateValue after, size_t limit) {
+    database.SetSeriesFilter(progId);
+    tache.Refresh();
+    std::vector<app::DateValue> days;
+    for (tache.First(); !tache.Eof() && days.size() < limit; tache.Next()) {
+      const app::DateValue quand = tache.FieldByName("quand").AsDateTime();
+      if (quand > after && !tache.FieldByName("texte").AsString().empty()) days.push_back(quand);
+    }
+    database.SetSeriesFilter(0);
+    tache.Refresh();
+    return days;
+  };
+  auto expectAgreement = [&](const char* when) {
+    for (int progId = 1; progId <= 5; ++progId)
+      for (size_t limit : {size_t{11}, size_t{1000}})
+        EXPECT_EQ(reader.LaterDaysOfSeries(progId, kDay + 8, limit), filteredDays(progId, kDay + 8, limit))
+            << when << ", series " << progId << ", limit " << limit;
+  };
+  expectAgreement("after the appends");
+  TaskRow moved = reader.TasksOf(kDay + 3).at(0);
+  moved.quand = kDay + 15;
+  moved.texte = "0 en tête";
+  reader.UpdateTask(moved);
+  expectAgreement("after a change");
+}
+
 TEST_F(AgendaDatabaseTest, TaskWrittenByTheCursorAgendaIsInTheFileAtOnce) {
   const int id = reader.AppendTask(TaskRow{0, kDay, 0.5, "à garder", 0, -1, 0, 0});
   TaskRow changed = *reader.TaskById(id);

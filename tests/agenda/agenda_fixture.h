@@ -6,10 +6,12 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "agenda/agenda_database.h"
+#include "agenda/agenda_reader.h"
 #include "agenda/cursor_agenda.h"
 #include "agenda/agenda_schema.h"
 #include "agenda/agenda_text.h"
@@ -118,6 +120,18 @@ class AgendaFixture {
     read(table);
     table.Close();
     other.Close();
+  }
+
+  // Every TACHE row of a copy of Jours.edb as it is on disk now, by id.
+  std::map<int, TaskRow> TasksOnDisk() const {
+    std::map<int, TaskRow> rows;
+    ReadCopy("TACHE", [&](engine::TVelaTable& table) {
+      for (table.First(); !table.Eof(); table.Next()) {
+        const TaskRow row = CursorAgenda::ReadTask(table);
+        rows[row.id] = row;
+      }
+    });
+    return rows;
   }
 
   // Opens the database and its four cursors again after a Close.

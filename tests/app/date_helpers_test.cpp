@@ -10,6 +10,8 @@ TEST(DateHelpersTest, DateValuesCountDaysFrom18991230) {
   EXPECT_EQ(EncodeDate(2010, 1, 1), 40179.0);
   EXPECT_EQ(QDateOf(40179.75), QDate(2010, 1, 1));
   EXPECT_EQ(QDateTimeOf(40179.75), QDateTime(QDate(2010, 1, 1), QTime(18, 0)));
+  EXPECT_EQ(QDateTimeOf(EncodeDate(2024, 3, 31) + 0.4375), QDateTime(QDate(2024, 3, 31), QTime(10, 30)))
+      << "the wall-clock time on the day the clocks go forward";
   EXPECT_DOUBLE_EQ(DateTimeValueOf(QDateTime(QDate(2010, 1, 1), QTime(6, 0))), 40179.25);
   EXPECT_EQ(WholeDay(40179.99), 40179.0);
 }

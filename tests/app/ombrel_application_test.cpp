@@ -29,7 +29,6 @@ TEST(OmbrelApplicationTest, UncaughtErrorOfAnEventHandlerIsShownAndTheProgramGoe
   QCoreApplication::sendPostedEvents(&target);
   EXPECT_EQ(log.Lines(),
             (QStringList{"error\tErreur à l'ouverture de /x", "error\tErreur à l'ouverture de /x"}));
-  EXPECT_EQ(QApplication::applicationDisplayName(), "Calendrier Ombrel");
 }
 
 TEST(OmbrelApplicationTest, QtsOwnButtonsAndDialogsSpeakFrench) {

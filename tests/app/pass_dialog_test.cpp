@@ -88,7 +88,7 @@ TEST_F(PassDialogTest, RepairAsksUntilPasswordFits) {
   std::string log;
   EXPECT_TRUE(database.RepairDatabase(log, false));
   EXPECT_EQ(answers.shown(), 2);
-  EXPECT_EQ(log, "");
+  EXPECT_EQ(log, "Table \"TACHE\": 1 record(s) kept, 0 lost.\r\n");
 }
 
 TEST_F(PassDialogTest, CancelEndsRepair) {
@@ -96,7 +96,7 @@ TEST_F(PassDialogTest, CancelEndsRepair) {
   std::string log;
   EXPECT_FALSE(database.RepairDatabase(log, false));
   EXPECT_EQ(answers.shown(), 1);
-  EXPECT_EQ(log, "\r\nRepairDatabase cancelled. Original database file restored.");
+  EXPECT_TRUE(log.ends_with("\r\nRepairDatabase cancelled. Original database file restored.")) << log;
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <QTimer>
 #include <functional>
 
 #include "agenda/dlg_alarme.h"
 #include "agenda/dlg_tache.h"
 #include "agenda/memory_agenda.h"
+#include "agenda/missed_alarms_watch.h"
+#include "agenda/missed_alarms_window.h"
 #include "agenda/task_memo.h"
 #include "app/clock.h"
 #include "app/date_format.h"
@@ -71,6 +74,7 @@ class CalendAlarmsTest : public ::testing::Test {
     for (agenda::TFDlgAlarme* window : AlarmWindows()) delete window;
     window_.reset();
     app::Clock::SetSource({});
+    app::Clock::SetRunningSource({});
   }
 
   int AddTask(app::DateValue heure, int alarme, int legend = 1,
@@ -193,6 +197,44 @@ TEST_F(CalendAlarmsTest, SilentWithoutTheSoundFileOrTheSettingAndForAnUnknownCol
   PassAt(9, 10);
   EXPECT_EQ(AlarmWindows().size(), 1u);
   for (const std::string& call : sound_->calls()) EXPECT_EQ(call, "stop");
+}
+
+TEST_F(CalendAlarmsTest, AWeekendAsleepListsItsAlarmsOnceAndRingsNone) {
+  const app::DateValue friday = app::DateValueOf(kToday);
+  const auto add = [&](int days, app::DateValue heure, const char* texte, int termine = 0) {
+    return agenda_->AddTask({0, friday + days, heure, QString::fromUtf8(texte), app::kLegendColours[0], 0, termine, 0});
+  };
+  add(1, At(10, 0), "Marché");
+  const int doneMeanwhile = add(2, At(11, 0), "Vide-grenier");
+  add(3, At(8, 30), "Réunion");
+  const int later = add(3, At(10, 0), "Dentiste");
+  PassAt(18, 0);
+  agenda::TaskRow done = *agenda_->TaskById(doneMeanwhile);
+  done.termine = 1;  // marked done on the phone's copy, say, then here
+  agenda_->UpdateTask(done);
+
+  app::Clock::SetRunningSource([] { return 0; });  // the computer sleeps: the running time stands still
+  now_ = QDateTime(kToday.addDays(3), QTime(9, 0));
+  window_->AlarmPass();
+  now_ = now_.addSecs(30);
+  app::Clock::SetRunningSource({});
+  window_->AlarmPass();
+
+  EXPECT_TRUE(AlarmWindows().empty());
+  EXPECT_TRUE(sound_->calls().empty());
+  agenda::TMissedAlarmsWindow* missed = window_->missedAlarms()->window();
+  ASSERT_NE(missed, nullptr);
+  EXPECT_TRUE(missed->isVisible());
+  ASSERT_EQ(missed->list()->topLevelItemCount(), 2);
+  EXPECT_EQ(missed->list()->topLevelItem(0)->text(agenda::TMissedAlarmsWindow::kTache), "Marché");
+  EXPECT_EQ(missed->list()->topLevelItem(1)->text(agenda::TMissedAlarmsWindow::kTache), "Réunion");
+
+  now_ = QDateTime(kToday.addDays(3), QTime(10, 0));
+  window_->AlarmPass();
+  ASSERT_EQ(AlarmWindows().size(), 1u) << "the alarms after the return ring as always";
+  EXPECT_EQ(AlarmWindows()[0]->taskId(), later);
+  EXPECT_EQ(missed->list()->topLevelItemCount(), 2);
+  delete missed;
 }
 
 TEST_F(CalendAlarmsTest, FirstPassAfterMidnightSelectsTheNewDay) {

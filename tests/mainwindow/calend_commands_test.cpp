@@ -79,6 +79,9 @@ TEST_F(CalendCommandsTest, MenusAsTheUserSeesThem) {
                                                          "  Exporter les tâches de l'année...",
                                                          "  Exporter les tâches du mois...",
                                                          "  -",
+                                                         "  Exporter au format iCalendar...",
+                                                         "  Importer un fichier iCalendar...",
+                                                         "  -",
                                                          "  Purger les tâches ...",
                                                          "Sauvegardes",
                                                          "  Sauvegarder l'agenda...",
@@ -108,23 +111,20 @@ TEST_F(CalendCommandsTest, MenusAsTheUserSeesThem) {
   }
 }
 
-// The commands whose dialogs and operations come with their own parts of
-// the agenda tell the user so until then.
-TEST_F(CalendCommandsTest, ItemsWithoutTheirFunctionYetSayItIsNotAvailable) {
-  test::MessageLog log;
+// Every item of the three menus reaches its function: none is left to the
+// dispatcher's "not yet available" information.
+TEST_F(CalendCommandsTest, EveryMenuItemHasItsFunction) {
   TFCalend window;
-  window.show();
-  const Command pending[] = {Command::kPurgeTasks,   Command::kPostponeTask,
-                             Command::kPostponeAllTasks, Command::kCopyTask, Command::kCopyAllTasks,
-                             Command::kPaste};
-  for (Command command : pending) {
-    QAction* item = FindCommandAction(window.optionsMenu(), command);
-    if (item == nullptr) item = FindCommandAction(window.taskMenu(), command);
-    ASSERT_NE(item, nullptr) << static_cast<int>(command);
-    item->trigger();
-  }
-  EXPECT_EQ(log.Lines(), QStringList(std::size(pending), "information\tCette fonction n'est pas encore disponible."));
-  EXPECT_TRUE(window.isVisible());
+  std::function<void(const QMenu*)> everyItemHasItsHandler = [&](const QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+      if (action->menu() != nullptr) everyItemHasItsHandler(action->menu());
+      if (action->isSeparator() || action->menu() != nullptr) continue;
+      const int command = TCommandDispatcher::CommandOf(action);
+      ASSERT_GE(command, 0) << action->text().toStdString();
+      EXPECT_TRUE(window.commands()->Has(static_cast<Command>(command))) << action->text().toStdString();
+    }
+  };
+  for (const QMenu* menu : {window.optionsMenu(), window.taskMenu(), window.trayMenu()}) everyItemHasItsHandler(menu);
 }
 
 TEST_F(CalendCommandsTest, AboutItemsOpenTheAboutBox) {

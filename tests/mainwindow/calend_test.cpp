@@ -74,18 +74,18 @@ TEST_F(CalendTest, CreationLoadsSettingsRegistersAutorunOnceAndStartsTheTimers) 
 
 TEST_F(CalendTest, PresentAutorunValueIsNeverRewrittenAndNothingIsSaved) {
   platform::Autostart(autostartFolder_).Write("OmbrelDesk", "/ailleurs/autre programme");
-  const int writesBefore = registry_->writeCount();
+  const int writesBefore = registry_->writeCount(kSettingsKey);
   TFCalend window;
   EXPECT_EQ(platform::Autostart(autostartFolder_).Read("OmbrelDesk"), "/ailleurs/autre programme");
-  EXPECT_EQ(registry_->writeCount(), writesBefore);
+  EXPECT_EQ(registry_->writeCount(kSettingsKey), writesBefore);
 }
 
 TEST_F(CalendTest, AutorunOptionOffRegistersNothing) {
   registry_->Write(kSettingsKey, "Lancer au demarrage", platform::RegistryValue::Dword(0));
-  const int writesBefore = registry_->writeCount();
+  const int writesBefore = registry_->writeCount(kSettingsKey);
   TFCalend window;
   EXPECT_EQ(platform::Autostart(autostartFolder_).Read("OmbrelDesk"), "");
-  EXPECT_EQ(registry_->writeCount(), writesBefore);
+  EXPECT_EQ(registry_->writeCount(kSettingsKey), writesBefore);
 }
 
 TEST_F(CalendTest, StoredPositionGivesTheNormalBoundsAndTheLeftPanelWidth) {

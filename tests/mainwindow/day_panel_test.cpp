@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -176,6 +177,29 @@ TEST(PhaseMarkTest, EachLunationMarksEachPhaseOnOneDay) {
   // 2020 had 13 full moons (two in October) and 12 or 13 of each other phase.
   EXPECT_EQ(counts[2], 13);
   for (int count : counts) EXPECT_TRUE(count == 12 || count == 13);
+}
+
+// What the screen shows (the window's backing store), not a fresh rendering:
+// the list hidden for an empty day must not leave the last day's tasks
+// behind.
+TEST_F(DayPanelTest, EmptyDayAfterADayWithTasksShowsNoTask) {
+  const app::DateValue day = EncodeDate(2010, 3, 4);
+  for (int n = 0; n < 3; ++n) agenda_.AddTask({0, day, 0.3 + n * 0.1, QStringLiteral("Tâche"), 0x000000FF, -1, 0, 0});
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel_));
+  panel_.Refresh(day);
+  QTest::qWait(20);
+  const auto redPixels = [this] {
+    const QImage shown = panel_.screen()->grabWindow(panel_.winId()).toImage();
+    const QRect list(panel_.panListe()->mapTo(&panel_, QPoint(0, 0)), panel_.panListe()->size());
+    int count = 0;
+    for (int y = list.top(); y <= list.bottom(); ++y)
+      for (int x = list.left(); x <= list.right(); ++x) count += QColor(shown.pixel(x, y)) == Qt::red ? 1 : 0;
+    return count;
+  };
+  ASSERT_GT(redPixels(), 50) << "the bullets are shown";
+  panel_.Refresh(day + 1);
+  QTest::qWait(20);
+  EXPECT_EQ(redPixels(), 0);
 }
 
 TEST_F(DayPanelTest, OtherButtonsReleasedOnTheListPanelGoToTheList) {

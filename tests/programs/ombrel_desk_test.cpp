@@ -48,6 +48,16 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 
+// The registry file without the key where each start notes its last alarm
+// pass: the settings alone.
+std::string SettingsIn(const std::string& registryText) {
+  const std::string lastPassKey = "\n[HKEY_CURRENT_USER\\Software\\Tivane\\Calendrier\\Alertes manquees]\n";
+  const size_t from = registryText.find(lastPassKey);
+  if (from == std::string::npos) return registryText;
+  const size_t to = registryText.find("\n[", from + lastPassKey.size());
+  return registryText.substr(0, from) + (to == std::string::npos ? "" : registryText.substr(to));
+}
+
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!condition()) {
@@ -175,14 +185,14 @@ TEST_F(OmbrelDeskTest, SecondCopyEndsAtOnceWhileAutorunIsWrittenOnceAndNoSetting
   ::kill(first_, SIGTERM);
   EXPECT_EQ(WaitExit(first_, 30s), 0) << "the session end ends the agenda";
   first_ = -1;
-  EXPECT_EQ(Slurp(registryPath_), settingsAfterStart) << "no settings written at the end";
+  EXPECT_EQ(SettingsIn(Slurp(registryPath_)), SettingsIn(settingsAfterStart)) << "no settings written at the end";
 
   first_ = Spawn();
   ASSERT_TRUE(WaitFor([] { return WindowState() == "viewable"; }, 30s));
   ::kill(first_, SIGTERM);
   EXPECT_EQ(WaitExit(first_, 30s), 0);
   first_ = -1;
-  EXPECT_EQ(Slurp(registryPath_), settingsAfterStart) << "autorun present: nothing written";
+  EXPECT_EQ(SettingsIn(Slurp(registryPath_)), SettingsIn(settingsAfterStart)) << "autorun present: nothing written";
   EXPECT_EQ(Slurp(autostart.EntryPath("OmbrelDesk")), autostartEntry);
   EXPECT_EQ(Slurp(messages_), "") << "no message box";
 }

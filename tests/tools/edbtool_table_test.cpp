@@ -12,6 +12,7 @@
 #include "engine/container/vsfs_plain_file_system.h"
 #include "engine/table/byte_io.h"
 #include "engine/table/vela_data_manager.h"
+#include "support/faulty_disk.h"
 #include "support/temp_dir.h"
 
 namespace ombrel::edbtool {
@@ -21,7 +22,8 @@ using namespace engine;
 
 class StoreSource : public TTableStoreSource {
  public:
-  explicit StoreSource(const std::string& path) : store(path, "", false, false, dfmNormal, true) {}
+  // create: a new container (replacing any) rather than the existing one.
+  StoreSource(const std::string& path, bool create) : store(path, "", false, false, dfmNormal, create) {}
   TAbstractPlainFileSystem* GetStoreHandle(int) override { return &store; }
   TVSFSPlainFileSystem store;
 };
@@ -54,8 +56,9 @@ class EdbtoolTables : public ::testing::Test {
  protected:
   enum { kQuand, kHeure, kStamp, kTexte, kPrix, kFait, kNombre, kNote };
 
-  void SetUp() override {
-    StoreSource source(file_);
+  // The tables TACHE (every kind of field, two indexes) and JOUR, empty.
+  static void CreateTables(const std::string& path) {
+    StoreSource source(path, true);
     TTableCreateParams params;
     params.fields = {{"num", ftAutoInc, 0, false},    {"quand", ftDate, 0, true},      {"heure", ftTime, 0, false},
                      {"stamp", ftDateTime, 0, false}, {"texte", ftString, 20, false}, {"prix", ftFloat, 0, false},
@@ -66,7 +69,12 @@ class EdbtoolTables : public ::testing::Test {
     TTableCreateParams days;
     days.fields = {{"quand", ftDate, 0, false}};
     TVelaDataManager("JOUR", &source).CreateTable(days, &link);
+  }
 
+  void SetUp() override {
+    CreateTables(file_);
+    StoreSource source(file_, false);
+    TDatasetLink link;
     TVelaDataManager table("TACHE", &source);
     ASSERT_EQ(table.ConnectDataset(&link), 0);
     Row first(table);
@@ -87,8 +95,8 @@ class EdbtoolTables : public ::testing::Test {
     table.DisconnectDataset(&link);
   }
 
-  int Run(std::vector<std::string> args) {
-    std::istringstream in;
+  int Run(std::vector<std::string> args, const std::string& input = {}) {
+    std::istringstream in(input);
     out_.str({});
     err_.str({});
     return edbtool::Run(args, in, out_, err_);
@@ -216,6 +224,68 @@ TEST_F(EdbtoolTables, CheckCoversEveryTable) {
   EXPECT_NE(out_.str().find("1 problems\n"), std::string::npos) << out_.str();
 }
 
+// load is dump's inverse: what dump wrote loads into an empty table of the
+// same structure and dumps again the same, ids included.
+TEST_F(EdbtoolTables, LoadAppendsWhatDumpWrote) {
+  ASSERT_EQ(Run({"dump", file_, "TACHE"}), 0) << err_.str();
+  const std::string csv = out_.str();
+  const std::string target = dir_.file("copie.edb");
+  CreateTables(target);
+  ASSERT_EQ(Run({"load", target, "TACHE"}, csv), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "loaded 3 record(s)\n");
+  ASSERT_EQ(Run({"dump", target, "TACHE"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), csv);
+  ASSERT_EQ(Run({"check", target}), 0) << out_.str();
+  // An empty id takes the next one; LF line ends do as well as CR LF.
+  ASSERT_EQ(Run({"load", target, "TACHE"}, "num,quand,heure,stamp,texte,prix,fait,nombre,note\n,2020-02-29,,,neuf,,,,\n"),
+            0)
+      << err_.str();
+  ASSERT_EQ(Run({"dump", target, "TACHE", "--locate", "num=4"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "num,quand,heure,stamp,texte,prix,fait,nombre,note\r\n4,2020-02-29,,,neuf,,,,\r\n");
+}
+
+// A line that cannot be loaded, or a disk that cannot take the records,
+// refuses the whole input: nothing is written.
+TEST_F(EdbtoolTables, LoadRefusesTheWholeInputForOneBadLine) {
+  const std::string header = "num,quand,heure,stamp,texte,prix,fait,nombre,note\r\n";
+  const std::string good = "10,2010-01-02,,,bon,,,,\r\n";
+  const struct {
+    std::string input;
+    std::string message;
+  } cases[] = {
+      {header + good + "11,2010-01-03,,,court\r\n", "line 3: 5 fields instead of 9"},
+      {header + good + "11,2010-02-30,,,,,,,\r\n", "line 3: field \"quand\": \"2010-02-30\" is not a date YYYY-MM-DD"},
+      {header + good + "11,2010-01-03,25:00:00.000,,,,,,\r\n", "line 3: field \"heure\""},
+      {header + good + "11,2010-01-03,,,,x,,,\r\n", "line 3: field \"prix\": \"x\" is not a number"},
+      {header + good + "11,2010-01-03,,,,,oui,,\r\n", "line 3: field \"fait\": \"oui\" is not true or false"},
+      {header + good + "11,2010-01-03,,,,,,70000,\r\n", "line 3: field \"nombre\""},
+      {header + good + "11,2010-01-03,,,\"ouvert,,,,\r\n", "line 3: a quoted field that does not end"},
+      {header + good + "11,2010-01-03,,,trop long pour le champ,,,,\r\n", "line 3: field \"texte\""},
+      {header + good + "1,2010-01-03,,,,,,,\r\n", "line 3: the id 1 is already in the table or the input"},
+      {"num,quand,texte\r\n", "line 1: the header line does not name the table's id and fields in order"},
+      {header + good + "12,2010-01-02,,,,,,,\r\n", "line 3: "},  // the unique index on quand;heure
+  };
+  ASSERT_EQ(Run({"dump", file_, "TACHE"}), 0);
+  const std::string before = out_.str();
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run({"load", file_, "TACHE"}, c.input), 1) << c.input;
+    EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("nothing was loaded"), std::string::npos) << err_.str();
+    ASSERT_EQ(Run({"dump", file_, "TACHE"}), 0);
+    EXPECT_EQ(out_.str(), before) << c.input;
+  }
+  {  // good lines on a full disk: the write fails, and says so
+    ombrel::test::FaultyDisk disk(dir_.path().string());
+    disk.FailWrite(1);
+    EXPECT_EQ(Run({"load", file_, "TACHE"}, header + good), 1);
+    EXPECT_TRUE(disk.Struck());
+    EXPECT_NE(err_.str().find("the records could not be written"), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("nothing was loaded"), std::string::npos) << err_.str();
+  }
+  ASSERT_EQ(Run({"dump", file_, "TACHE"}), 0);
+  EXPECT_EQ(out_.str(), before);
+}
+
 // Memos compressed at levels 2 and 3 (PPMd) read back through dump, and
 // after repair and compaction still do, with their level kept.
 TEST_F(EdbtoolTables, PpmdCompressedMemosSurviveRepairAndCompaction) {
@@ -229,7 +299,7 @@ TEST_F(EdbtoolTables, PpmdCompressedMemosSurviveRepairAndCompaction) {
   for (TCompressionLevel level : {clDefault, clMax}) {
     const std::string name = "NOTES" + std::to_string(level);
     {
-      StoreSource source(file_);
+      StoreSource source(file_, true);
       TTableCreateParams params;
       params.fields = {{"note", ftMemo, 0, false}};
       params.compression = level;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include <fstream>
@@ -50,9 +53,46 @@ TEST_F(Edbtool, CheckReportsDamageOneLinePerProblem) {
   }
   EXPECT_EQ(Run({"check", file_}), 1);
   EXPECT_EQ(out_.str().rfind("page 6 of \\a: error -11\n", 0), 0u) << out_.str();
-  ASSERT_EQ(Run({"repair", file_}), 0);
-  EXPECT_EQ(out_.str(), "File \"\\a\" deleted. \r\nrepaired\n");
+  // The page's checksum fails but its header is sane: its stored bytes stay,
+  // and the repair says that something may be lost (exit 1).
+  EXPECT_EQ(Run({"repair", file_}), 1);
+  EXPECT_EQ(out_.str().rfind("File \"\\a\": 1 damaged page(s) kept as stored. 3 page(s) in all.\r\n", 0), 0u)
+      << out_.str();
+  EXPECT_NE(out_.str().find("repaired with losses: 0 record(s) lost, 1 damaged page(s)"), std::string::npos);
   EXPECT_EQ(Run({"check", file_}), 0);
+  ASSERT_EQ(Run({"cat", file_, "a"}), 0);
+  std::string expected(9000, 'a');
+  expected[100 - 32] = '!';  // page 6 is the file's first page, its data after the page header
+  EXPECT_TRUE(out_.str() == expected) << "first difference at " << out_.str().find('!');
+}
+
+// On a volume that cannot hold a copy of the damaged file besides the
+// rebuilt one, the repair does not start and says why. The volume is a small
+// tmpfs mounted in a user and mount namespace of the test's own.
+TEST_F(Edbtool, RepairWithoutRoomForTheCopyChangesNothing) {
+  ASSERT_EQ(Run({"put", file_, "a"}, std::string(600000, 'a')), 0);
+  const std::string volume = dir_.file("volume");
+  std::filesystem::create_directory(volume);
+  const std::string script = dir_.file("full.sh");
+  {
+    std::ofstream out(script);
+    out << "mount -t tmpfs -o size=1200k tmpfs '" << volume << "' || exit 77\n"
+        << "cp '" << file_ << "' '" << volume << "/Jours.edb'\n"
+        << "'" << OMBREL_EDBTOOL_PROGRAM << "' repair '" << volume << "/Jours.edb'\n"
+        << "echo \"exit $?\"\n"
+        << "cmp -s '" << file_ << "' '" << volume << "/Jours.edb' && echo same\n"
+        << "ls '" << volume << "'\n";
+  }
+  const std::string command = "unshare -rm sh '" + script + "' 2>&1";
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    if (WEXITSTATUS(pclose(pipe)) == 77 || output.find("exit") == std::string::npos)
+      GTEST_SKIP() << "no tmpfs can be mounted here (unshare -rm): " << output;
+  }
+  EXPECT_NE(output.find("Not enough space to keep a copy of the damaged file"), std::string::npos) << output;
+  EXPECT_NE(output.find("exit 1\nsame\nJours.edb\n"), std::string::npos) << output;
 }
 
 TEST_F(Edbtool, CompactKeepsFilesAndRefusesMissingContainer) {

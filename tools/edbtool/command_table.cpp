@@ -17,8 +17,10 @@ const std::vector<Command>& Commands() {
       {"cat", "FILE NAME", "write the named file's bytes to standard output", 2, 2, CatCommand},
       {"put", "FILE NAME", "store standard input as the named file (creates container and folders)", 2, 2, PutCommand},
       {"rm", "FILE NAME", "delete the named file (or empty folder)", 2, 2, RemoveCommand},
-      {"repair", "FILE", "rebuild the container (dropping unreadable files) and every table; prints the log", 1, 1,
-       RepairCommand},
+      {"repair", "FILE",
+       "keep a copy of the file, salvage every readable page and record into a rebuilt container; prints the log "
+       "(exit 1 when anything was lost)",
+       1, 1, RepairCommand},
       {"compact", "FILE", "rebuild the container without its free space; prints the log", 1, 1, CompactCommand},
       {"backup", "FILE TARGET", "copy the container into one new file", 2, 2, BackupCommand},
       {"tables", "FILE", "list the tables: name, records, fields, BLOB fields, enciphered", 1, 1, TablesCommand},
@@ -27,6 +29,9 @@ const std::vector<Command>& Commands() {
        "FILE TABLE [--index NAME] [--filter EXPR [--case-insensitive] [--no-partial]] [--locate FIELD=VALUE] "
        "[--password PW]",
        "write a table's records as CSV", 2, 12, DumpCommand},
+      {"load", "FILE TABLE [--password PW]",
+       "append the records of a CSV file as dump writes it (standard input); a malformed line loads nothing", 2, 4,
+       LoadCommand},
   };
   return commands;
 }

@@ -28,10 +28,31 @@ int RepairCommand(const Invocation& call) {
   engine::TVelaDatabase database;
   Prepare(database, call.args[0]);
   std::string log;
-  const bool repaired = database.RepairDatabase(log, true);
+  bool repaired = false;
+  try {
+    repaired = database.RepairDatabase(log, true);
+  } catch (const std::exception& error) {
+    PrintLog(call, log);
+    const engine::TRepairReport& report = database.LastRepair();
+    call.out << "nothing could be recovered: " << error.what() << "\n";
+    if (!report.damagedCopy.empty()) call.out << "the file is kept as \"" << report.damagedCopy << "\"\n";
+    return 1;
+  }
   PrintLog(call, log);
-  call.out << (repaired ? "repaired" : "not repaired") << "\n";
-  return repaired ? 0 : 1;
+  const engine::TRepairReport& report = database.LastRepair();
+  if (!repaired) {
+    call.out << "not repaired\n";
+    return 1;
+  }
+  if (report.LostNothing()) {
+    call.out << "repaired\n";
+    return 0;
+  }
+  int lost = 0;
+  for (const engine::TTableRepairCount& table : report.tables) lost += table.Lost();
+  call.out << "repaired with losses: " << lost << " record(s) lost, " << report.damagedPages
+           << " damaged page(s), " << report.lostEntries << " lost directory entry(ies)\n";
+  return 1;
 }
 
 int CompactCommand(const Invocation& call) {

@@ -7,10 +7,11 @@
 
 namespace ombrel::edbtool {
 
-// Commands on the tables inside a container: tables, schema, dump.
+// Commands on the tables inside a container: tables, schema, dump, load.
 int TablesCommand(const Invocation& invocation);
 int SchemaCommand(const Invocation& invocation);
 int DumpCommand(const Invocation& invocation);
+int LoadCommand(const Invocation& invocation);
 
 // The table part of `check`: opens every table of the container read-only
 // and prints one line per problem (CheckTableConsistency). Returns the

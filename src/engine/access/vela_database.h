@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/access/repair_report.h"
+#include "engine/access/table_layout.h"
 #include "engine/container/database_file_mode.h"
 
 namespace ombrel::engine {
@@ -79,11 +81,28 @@ class TVelaDatabase {
   void GetTableNames(std::vector<std::string>& list);
 
   // --- Maintenance (database disconnected, no cursor attached to its store)
-  // Rebuilds the container file, then repairs every table. Returns false when
-  // the container rebuild failed or was cancelled; tables repaired with errors
-  // are reported in log only (and deleted when deleteCorrupted). Progress
-  // code 6.
+  // Salvages the database: for a container file, first keeps a byte copy
+  // of it beside it (TDamagedCopy; when the volume cannot hold it, log says
+  // why and false comes back with nothing changed), then rebuilds the
+  // container keeping every page that can still be read
+  // (TVSingleFileSystem::SalvageFile; a container that does not open is
+  // salvaged from its pages as long as its header reads, else "TVelaDatabase.
+  // RepairDatabase -  PFSHandle = nil."), then repairs every table with its
+  // layout from RepairLayouts (TVelaTable::RepairTable) and creates a table
+  // of RepairLayouts that is missing. Log gets one line per table with the
+  // records kept and lost. deleteCorrupted leaves out a file none of whose
+  // pages could be read and deletes a table none of whose records could be
+  // kept. The copy is removed again when nothing was lost (LastRepair().
+  // LostNothing()). Returns false when nothing was done (no copy) or the
+  // container rebuild failed or was cancelled; records lost are reported in
+  // LastRepair() and the log only. Progress code 6.
   bool RepairDatabase(std::string& log, bool deleteCorrupted);
+  // What the application knows of its tables, for RepairDatabase.
+  std::vector<TTableLayout> RepairLayouts;
+  // What the last RepairDatabase did.
+  const TRepairReport& LastRepair() const { return lastRepair_; }
+  // Inside RepairDatabase (its table repairs keep no copy of their own).
+  bool Repairing() const { return repairing_; }
   // Rebuilds the container file. False when it failed or was cancelled.
   // Progress code 5.
   bool CompactDatabase(std::string& log);
@@ -115,6 +134,11 @@ class TVelaDatabase {
   static TPasswordDialog& PasswordDialog();
   void ConnectForMaintenance();
   TVSingleFileSystem* MaintenanceContainer(const std::string& operation);
+  bool SalvageContainer(std::string& log, bool deleteCorrupted, const std::function<void(double)>& progress,
+                        const bool& cancelled);
+  void RepairTables(TVelaTable& work, std::string& log, bool deleteCorrupted, bool& cancelled,
+                    const std::function<void(double)>& progress);
+  bool AdoptLostTableFile(const TTableLayout& layout);
   bool AskTablePassword(TVelaTable& work);
   void MoveToSession(TVelaSession& session);
   void ConnectStore();
@@ -140,6 +164,8 @@ class TVelaDatabase {
   bool handleShared_ = false;
   bool keepConnection_ = true;
   std::string sessionName_;
+  TRepairReport lastRepair_;
+  bool repairing_ = false;
 };
 
 }  // namespace ombrel::engine

@@ -237,6 +237,10 @@ class TVelaDataset : public TDataSet {
   // Copies source's current stored record image into the active buffer and
   // gives it the identifier id. REQUIRES: insert or edit state, same layout.
   void CopyRecordImage(const TVelaDataset& source, int32_t id);
+  // The same from a stored record image of size bytes.
+  void CopyRecordImage(const std::uint8_t* image, int size, int32_t id);
+  // The stored record image of the active buffer (nullptr: none).
+  const std::uint8_t* ActiveRecordImage() const { return ActiveBuffer(); }
 
   // Adds a whole record at once: the checks of a post, then the insert path.
   void InternalAddRecord(TRecordBuffer buffer);

@@ -564,10 +564,13 @@ int32_t TVelaDataset::ActiveRecordId() const {
 }
 
 void TVelaDataset::CopyRecordImage(const TVelaDataset& source, int32_t id) {
+  CopyRecordImage(source.ActiveBuffer(), source.recordSize_, id);
+}
+
+void TVelaDataset::CopyRecordImage(const std::uint8_t* image, int size, int32_t id) {
   TRecordBuffer target = ActiveBuffer();
-  TRecordBuffer image = source.ActiveBuffer();
   if (target == nullptr || image == nullptr) Fail("Error in TVelaDataset.CopyRecordImage - 0 pointer to buffer.");
-  std::memcpy(target, image, static_cast<size_t>(std::min(recordSize_, source.recordSize_)));
+  std::memcpy(target, image, static_cast<size_t>(std::min(recordSize_, size)));
   std::memcpy(target + idOffset_, &id, 4);
   std::memcpy(target + recordSize_, &id, 4);
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/access/repair_report.h"
+#include "engine/access/table_layout.h"
 #include "engine/access/vela_dataset.h"
 
 namespace ombrel::engine {
@@ -59,20 +61,50 @@ class TVelaTable : public TVelaDataset {
   void UpdateIndexDefs();
 
   // Rebuilds the closed table: renames it to a free "_backup" name, creates
-  // it anew with the same structure and copies every readable record with its
-  // identifier. The backup is deleted unless a record failed. Log gets one line
-  // per failed record. Returns false when a record failed or the backup did
-  // not open. Progress: OnProgress with process code 3.
+  // it anew with the same structure (and every index of the repair layout
+  // it lacks) and copies every record that makes sense with its identifier:
+  // a record the engine's checks find damaged (TStoredRecordCheck), that the
+  // layout's accept refuses, or that cannot be read or posted is dropped and
+  // counted as lost (LastRepairCount). A table whose header cannot be read is
+  // made from the repair layout and filled from the record slots of its
+  // ".dat"; without a layout it is left as it was ("can not open table").
+  //
+  // Alone, for a container database, it first keeps a byte copy of the
+  // container file beside it (TDamagedCopy; when that fails it raises "Error
+  // in TVelaDataset.RepairTable - " and the reason, changing nothing) and
+  // removes it again when nothing was lost. The backup table is deleted when
+  // nothing was lost or a copy of the damaged file holds what was. Log gets
+  // one line per record that could not be stored and a count of the others
+  // dropped. Returns true when nothing was lost. Progress: OnProgress with
+  // process code 3.
   bool RepairTable(std::string& log);
+  // The application's layout of this table for RepairTable; nullptr: none.
+  // REQUIRES: layout outlives the repair.
+  void SetRepairLayout(const TTableLayout* layout) { repairLayout_ = layout; }
+  // What the last RepairTable did with the records.
+  const TTableRepairCount& LastRepairCount() const { return repairCount_; }
 
  private:
+  struct RepairTally;
+
   std::string FreeBackupName();
   void PrepareRepairCursor(TVelaTable& work, const std::string& backupName);
   void CopyStructureFrom(TVelaTable& work);
-  bool CopyRepairedRecord(TVelaTable& work, int32_t id);
+  bool OpenDamaged(TVelaTable& work);
+  void AddLayoutIndexes();
+  bool AcceptedByLayout();
+  void TakeRecord(RepairTally& tally, const char* image, int32_t r, int number);
+  void CopyBlobValues(RepairTally& tally, const char* image, int32_t r);
+  void CopyRecordsFrom(TVelaTable& work, std::string& log);
+  void CopyRecordSlots(const std::string& backupName, std::string& log);
+  void FinishCopy(const RepairTally& tally, int found, std::string& log);
+  void FinishRepair(TVelaTable& work, const std::string& backupName, const std::string& damagedCopy, bool ownCopy,
+                    std::string& log);
 
   bool encrypted_ = false;
   bool autoIndexes_ = false;
+  const TTableLayout* repairLayout_ = nullptr;
+  TTableRepairCount repairCount_;
 };
 
 }  // namespace ombrel::engine

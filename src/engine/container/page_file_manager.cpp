@@ -110,6 +110,37 @@ bool TPageFileManager::ReadPage(int32_t pageNo, uint8_t* data, int length, const
   return true;
 }
 
+TPageFileManager::TSalvagedPage TPageFileManager::SalvagePage(int32_t pageNo, uint8_t* data, int length,
+                                                              uint8_t type, uint8_t encryption, bool raw,
+                                                              TPageHeader* headerOut) {
+  if (length < 0 || length > DataSize()) length = DataSize();
+  std::fill(data, data + length, uint8_t{0});
+  if (pageNo < 1) return TSalvagedPage::kLost;
+  scratch_.assign(static_cast<size_t>(kPageHeaderSize + length), 0);
+  file_.Seek(Offset(pageNo), 0);
+  // A page cut by the end of the file keeps the bytes that are left.
+  const int64_t got = file_.Read(scratch_.data(), kPageHeaderSize + length);
+  if (got < kPageHeaderSize) return TSalvagedPage::kLost;
+  const TPageHeader header = TPageHeader::Decode(scratch_.data());
+  const uint8_t* stored = scratch_.data() + kPageHeaderSize;
+  TSalvagedPage result = TSalvagedPage::kIntact;
+  if (got < kPageHeaderSize + length || !ChecksumMatches(header, stored, static_cast<size_t>(length)) ||
+      header.encryption > 1) {
+    const bool reservedZero = std::all_of(scratch_.begin() + 11, scratch_.begin() + kPageHeaderSize,
+                                          [](uint8_t b) { return b == 0; });
+    if (header.type != type || header.encryption != encryption || header.checksumKind > 1 || !reservedZero)
+      return TSalvagedPage::kLost;
+    result = TSalvagedPage::kStored;
+  }
+  std::copy(stored, stored + length, data);
+  if (header.encryption == 1 && !raw && !crypto::Decrypt(pageKey_, data, static_cast<size_t>(length))) {
+    std::fill(data, data + length, uint8_t{0});
+    return TSalvagedPage::kLost;
+  }
+  if (headerOut != nullptr) *headerOut = header;
+  return result;
+}
+
 bool TPageFileManager::WritePage(int32_t pageNo, TPageHeader header, const uint8_t* data, int length,
                                  const std::string& key, bool raw) {
   if (readOnly_ || pageNo < 1 || length < 0 || length > DataSize()) return Fail(kErrHeaderWrite);

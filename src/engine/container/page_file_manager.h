@@ -51,6 +51,21 @@ class TPageFileManager {
   // key (empty: the container's page key). False with LastError() set.
   bool ReadPage(int32_t pageNo, uint8_t* data, int length, const std::string& key, TPageHeader* header = nullptr,
                 bool raw = false);
+  // What a page of a damaged container still gives (SalvagePage).
+  enum class TSalvagedPage {
+    kIntact,  // reads as ReadPage would
+    kStored,  // its checksum fails but its header is sane: the data as stored
+    kLost,    // unreadable, or a header that is not the expected one: zeros
+  };
+  // Reads `length` data bytes (-1: the whole data area) of page pageNo for
+  // the rebuild of a damaged container. A page whose checksum fails, or that
+  // the end of the file cuts, still gives its stored data (deciphered unless
+  // raw; zeros after the end) when its header looks like the one of a page
+  // of that type and encipherment (known checksum kind, reserved bytes
+  // zero); otherwise data is zero. The page header is returned unless the
+  // page is lost.
+  TSalvagedPage SalvagePage(int32_t pageNo, uint8_t* data, int length, uint8_t type, uint8_t encryption, bool raw,
+                            TPageHeader* header = nullptr);
   // Writes page pageNo with the header's type and encipherment; the checksum
   // is computed over the stored data (kept as given when length is 0). Raw
   // data is stored as given even when the header says enciphered.

@@ -19,6 +19,8 @@ TVSingleFileSystem::TVSingleFileSystem(const std::string& fileName, int64_t maxP
   if (openMode == kModeCreate) {
     pages_->Create(fileName, maxPartSize, extentPageCount, pageSize, answer, question, password);
     LoadManagers();
+  } else if (openMode == kModeSalvage) {
+    OpenForSalvage(password);
   } else {
     Open(openMode, password);
   }
@@ -39,6 +41,16 @@ void TVSingleFileSystem::Open(int openMode, const std::string& password) {
     Close();
     throw;
   }
+}
+
+void TVSingleFileSystem::OpenForSalvage(const std::string& password) {
+  if (!platform::File::Exists(path_)) throw EngineError("File '" + path_ + "' not found");
+  pages_->Open(path_, kModeContainerReadOnly);
+  if (!pages_->UnlockWith(password)) {
+    pages_->Close();
+    throw EngineError("TVSingleFileSystem.Create - invalid password specified, file name = \"" + path_ + "\"");
+  }
+  salvageOpen_ = true;
 }
 
 void TVSingleFileSystem::LoadManagers() {

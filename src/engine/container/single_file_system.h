@@ -26,6 +26,7 @@ enum ContainerError : int {
 };
 
 constexpr int kModeCreate = -1;        // Create(): a new container
+constexpr int kModeSalvage = -2;       // only the header and pages: for SalvageFile
 constexpr int kFileModeCreate = 0xFFFF;  // FileOpen(): create the file
 
 // An open file of the container.
@@ -55,6 +56,9 @@ class TVSingleFileSystem {
 
   // Opens or creates. openMode kModeCreate makes a new container (replacing
   // a file of that name; an in-memory one opens an existing file instead);
+  // kModeSalvage opens only the header and the pages of a container whose
+  // free-space maps or directory may not load: SalvageFile is then the only
+  // call allowed (it leaves the container open normally on success);
   // otherwise 34 (read-write, deny write) or 64 (read-only). A new container
   // is enciphered exactly when a password is given. Raises "File 'path' not
   // found", the header texts, "TVSingleFileSystem.Create - invalid password
@@ -116,10 +120,24 @@ class TVSingleFileSystem {
   bool Batches() const { return journaled_ && !inMemory_ && !ReadOnly(); }
   // Why the last write to the disk failed.
   WriteFailure LastWriteFailure() const { return pages_->File().LastFailure(); }
-  // Rebuilds the container into a new one and swaps them (see
-  // single_file_system_repair.cpp). The log gets CR LF line ends.
+  // Rebuilds the container into a new one and swaps them; the old file is
+  // deleted after the swap. A page that cannot be read is a critical error
+  // (false, the container stays as it was) or, with deleteCorrupted, leaves
+  // its file out ("File ... deleted."). The log gets CR LF line ends.
   bool RepairFile(std::string& log, bool deleteCorrupted, const std::string& newPassword = {},
                   const std::string& question = {}, const std::string& answer = {}, bool rekey = false);
+  // The same rebuild for a damaged container: every page that reads is
+  // kept, a page whose checksum fails keeps its stored bytes when its header
+  // is sane, any other page of a file is zero-filled (TContainerSalvage says
+  // which pages belong to which file); the log says per file how many pages
+  // were damaged. With deleteCorrupted, a file none of whose pages could be
+  // read is left out. Returns false (container unchanged) on a critical
+  // error, lack of space or cancel.
+  bool SalvageFile(std::string& log, bool deleteCorrupted);
+  // Of the last SalvageFile: file pages kept as stored or zero-filled, and
+  // directory entries that could not be read.
+  int DamagedPages() const { return damagedPages_; }
+  int LostEntries() const { return lostEntries_; }
   // Writes a single-part copy of the container into a new file at target.
   void CopyTo(const std::string& target);
 
@@ -141,7 +159,12 @@ class TVSingleFileSystem {
 
  private:
   void Open(int openMode, const std::string& password);
+  void OpenForSalvage(const std::string& password);
   void Close();
+  bool Rebuild(std::string& log, bool deleteCorrupted, bool salvage, const std::string& newPassword,
+               const std::string& question, const std::string& answer, bool rekey);
+  // Puts the rebuilt container at newPath in place of this one and reopens.
+  bool SwapWithRebuilt(const std::string& newPath, const std::string& password);
   void LoadManagers();
   TUserFileHandle* Handle(int handle);
   int Fail(int code) {
@@ -179,6 +202,9 @@ class TVSingleFileSystem {
   int nextHandle_ = 1;
   std::string password_;     // given at opening
   bool journaled_ = true;    // changes go through batches
+  bool salvageOpen_ = false;  // opened with kModeSalvage: no managers
+  int damagedPages_ = 0;      // of the last rebuild
+  int lostEntries_ = 0;
   int lastError_ = 0;
   PasswordCallback onPassword_;
   ProgressCallback onProgress_;

@@ -1,8 +1,11 @@
-// Container repair: every readable entry is copied into a new container,
-// which then takes the damaged container's name.
+// Container rebuild: every entry is copied into a new container, which then
+// takes the old container's name. RepairFile (compaction, repair) treats an
+// unreadable page as the spoiler of its file or of the whole rebuild;
+// SalvageFile keeps whatever a damaged container still holds.
 #include <algorithm>
 #include <cstring>
 
+#include "engine/container/container_salvage.h"
 #include "engine/container/engine_error.h"
 #include "engine/container/single_file_system.h"
 #include "platform/file.h"
@@ -11,8 +14,10 @@
 namespace ombrel::engine {
 namespace {
 
+using TSalvagedPage = TPageFileManager::TSalvagedPage;
+
 constexpr char kEol[] = "\r\n";
-constexpr size_t kCopyRun = 256;  // pages copied per read and per write
+constexpr size_t kCopyRun = 256;  // intact pages copied per read and per write
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -26,11 +31,36 @@ struct CopyFailure {
   int code;
 };
 
+// What became of the pages of one file copied by a salvage.
+struct PageTally {
+  int stored = 0;  // checksum failed, stored bytes kept
+  int lost = 0;    // zero-filled
+  int total = 0;
+
+  std::string Describe(const std::string& path) const {
+    std::string text = "File " + Quoted(path) + ":";
+    if (stored > 0) text.append(" ").append(std::to_string(stored)).append(" damaged page(s) kept as stored;");
+    if (lost > 0) text.append(" ").append(std::to_string(lost)).append(" unreadable page(s) zero-filled;");
+    text.back() = '.';
+    return text.append(" ").append(std::to_string(total)).append(" page(s) in all.").append(kEol);
+  }
+};
+
 }  // namespace
 
 bool TVSingleFileSystem::RepairFile(std::string& log, bool deleteCorrupted, const std::string& newPassword,
                                     const std::string& question, const std::string& answer, bool rekey) {
-  if (ReadOnly() || inMemory_) return false;
+  return Rebuild(log, deleteCorrupted, false, newPassword, question, answer, rekey);
+}
+
+bool TVSingleFileSystem::SalvageFile(std::string& log, bool deleteCorrupted) {
+  return Rebuild(log, deleteCorrupted, true, {}, {}, {}, false);
+}
+
+bool TVSingleFileSystem::Rebuild(std::string& log, bool deleteCorrupted, bool salvage, const std::string& newPassword,
+                                 const std::string& question, const std::string& answer, bool rekey) {
+  damagedPages_ = lostEntries_ = 0;
+  if ((ReadOnly() && !salvageOpen_) || inMemory_) return false;
   int64_t free = platform::System::FreeDiskSpace(path_);
   if (free >= 0 && free < GetSize()) {
     log += std::string("Not enough space.") + kEol;
@@ -62,25 +92,41 @@ bool TVSingleFileSystem::RepairFile(std::string& log, bool deleteCorrupted, cons
     if (!fresh->DirectoryExists(folder)) log += "Directory " + Quoted(folder) + " deleted. " + kEol;
   };
   try {
-    const int count = dir_->Count();
+    const TContainerSalvage source(*pages_);
+    lostEntries_ = source.LostEntries();
+    if (salvage) {
+      // Mended structure counts as damage: the copy of the damaged file stays.
+      damagedPages_ = source.DamagedStructurePages() + source.AdoptedPages();
+      if (source.LostEntries() > 0)
+        log += std::to_string(source.LostEntries()) + " directory entrie(s) could not be read." + kEol;
+      if (source.DamagedStructurePages() > 0)
+        log += std::to_string(source.DamagedStructurePages()) + " damaged directory or map page(s) read as stored." +
+               kEol;
+      if (source.AdoptedPages() > 0)
+        log += std::to_string(source.AdoptedPages()) + " data page(s) of a lost page map found again." + kEol;
+      if (source.LostFiles() > 0)
+        log += std::to_string(source.LostFiles()) + " file(s) of lost directory entries put in \"\\lost+found\"." +
+               kEol;
+    }
+    const auto& entries = source.Entries();
+    const int count = static_cast<int>(entries.size());
     std::vector<uint8_t> page(static_cast<size_t>(pages_->DataSize()));
     std::vector<uint8_t> run(kCopyRun * page.size());
     for (int i = 0; i < count; ++i) {
       bool cancel = false;
-      if (onProgress_) onProgress_(count == 0 ? 0 : int(int64_t(i) * 100 / count), cancel);
+      if (onProgress_) onProgress_(int(int64_t(i) * 100 / count), cancel);
       if (cancel) {
         dropFresh();
         log += std::string("RepairFile cancelled. Original file restored.") + kEol;
         return false;
       }
-      const FileRec item = dir_->ReadItem(i);
-      if (item.deleted) continue;
-      const std::string path = dir_->GetPath(i);
+      const FileRec& item = entries[static_cast<size_t>(i)].item;
+      const std::string& path = entries[static_cast<size_t>(i)].path;
       if (item.isFolder) {
-        forceFolder(i, path);
+        forceFolder(entries[static_cast<size_t>(i)].index, path);
         continue;
       }
-      if (!ParentPath(path).empty()) forceFolder(i, ParentPath(path));
+      if (!ParentPath(path).empty()) forceFolder(entries[static_cast<size_t>(i)].index, ParentPath(path));
       int handle = fresh->FileCreate(path);
       if (handle < 0) continue;  // its folder is gone (logged above)
       const int entry = fresh->handles_[handle].entry;
@@ -92,26 +138,26 @@ bool TVSingleFileSystem::RepairFile(std::string& log, bool deleteCorrupted, cons
       copy.modified = item.modified;
       copy.accessed = item.accessed;
       try {
-        std::vector<int32_t> oldPages;
-        if (item.firstMapPageNo != -1 || item.size > 0) {
-          try {
-            oldPages = maps_->GetMaps(item).dataPages;
-          } catch (const EngineError&) {
-            if (!deleteCorrupted) throw;
-            throw CopyFailure{kErrRepairMap};
-          }
+        const std::vector<int32_t>& oldPages = source.DataPages(static_cast<size_t>(i));
+        if (!salvage && (std::find(oldPages.begin(), oldPages.end(), 0) != oldPages.end() ||
+                         int64_t(oldPages.size()) * pages_->DataSize() < item.size)) {
+          if (!deleteCorrupted) throw EngineError("TUserFilePageMapManager.GetMaps - Error on reading map page.");
+          throw CopyFailure{kErrRepairMap};
         }
-        if (item.size > 0 && !fresh->maps_->SetSize(copy, item.size, false)) {
+        const int64_t size = salvage ? source.SalvagedSize(static_cast<size_t>(i)) : item.size;
+        if (size > 0 && !fresh->maps_->SetSize(copy, size, false)) {
           fresh->OutOfSpace();
           throw EngineError("Not enough space");
         }
         std::vector<int32_t> newPages;
         if (copy.firstMapPageNo != -1) newPages = fresh->maps_->GetMaps(copy).dataPages;
         const bool ownKey = item.hasPassword != 0;  // its key is unknown here: pages move as stored
+        const uint8_t encryption = ownKey ? 1 : pages_->Header().encrypted;
+        PageTally tally;
         const size_t pageCount = std::min(oldPages.size(), newPages.size());
-        // Pages go in runs (neighbours in one read and one write); a page of
-        // a file with its own password, or the page a run stopped at, goes
-        // by itself.
+        // Intact pages go in runs (neighbours in one read and one write); a
+        // page of a file with its own password, or the page where a run
+        // stopped, goes by itself and is salvaged or refused below.
         for (size_t k = 0; k < pageCount;) {
           if (!ownKey) {
             const int want = static_cast<int>(std::min(kCopyRun, pageCount - k));
@@ -121,23 +167,41 @@ bool TVSingleFileSystem::RepairFile(std::string& log, bool deleteCorrupted, cons
               fresh->OutOfSpace();
               throw EngineError("Not enough space");
             }
+            tally.total += got;
             k += static_cast<size_t>(got);
             if (got == want) continue;
           }
           TPageHeader stored;
-          if (!pages_->ReadPage(oldPages[k], page.data(), -1, {}, &stored, ownKey)) {
+          const TSalvagedPage status =
+              pages_->SalvagePage(oldPages[k], page.data(), -1, kPageUserData, encryption, ownKey, &stored);
+          if (status != TSalvagedPage::kIntact && !salvage) {
             if (!deleteCorrupted) throw EngineError("TVSingleFileSystem.RepairFile - can not read page, pageNo = " +
                                                     std::to_string(oldPages[k]));
             throw CopyFailure{kErrRepairPage};
           }
-          TPageHeader header{0, 0, kPageUserData, ownKey ? stored.encryption : fresh->pages_->Header().encrypted, 0};
+          ++tally.total;
+          if (status == TSalvagedPage::kStored) ++tally.stored;
+          if (status == TSalvagedPage::kLost) ++tally.lost;
+          // A lost page is written plain: its zeros read back as zeros.
+          const uint8_t written = status == TSalvagedPage::kLost ? 0
+                                  : ownKey                       ? stored.encryption
+                                                                 : fresh->pages_->Header().encrypted;
+          TPageHeader header{0, 0, kPageUserData, written, 0};
           if (!fresh->pages_->WritePage(newPages[k], header, page.data(), int(page.size()), {}, ownKey)) {
             fresh->OutOfSpace();
             throw EngineError("Not enough space");
           }
           ++k;
         }
-        copy.size = item.size;
+        damagedPages_ += tally.stored + tally.lost;
+        if (tally.stored + tally.lost > 0) log += tally.Describe(path);
+        if (size < item.size) {
+          damagedPages_ += int((item.size - size + pages_->DataSize() - 1) / pages_->DataSize());
+          log += "File " + Quoted(path) + ": cut from " + std::to_string(item.size) + " to " + std::to_string(size) +
+                 " bytes, its last pages being lost." + kEol;
+        }
+        if (tally.total > 0 && tally.lost == tally.total && deleteCorrupted) throw CopyFailure{kErrRepairPage};
+        copy.size = size;
         fresh->dir_->WriteItem(entry, copy);
         fresh->FileClose(handle);
       } catch (const CopyFailure& failure) {
@@ -154,13 +218,16 @@ bool TVSingleFileSystem::RepairFile(std::string& log, bool deleteCorrupted, cons
     return false;
   }
   fresh.reset();
+  return SwapWithRebuilt(newPath, rekey ? newPassword : password_);
+}
+
+bool TVSingleFileSystem::SwapWithRebuilt(const std::string& newPath, const std::string& password) {
   Close();
   std::string aside;
   for (int n = 0;; ++n) {
     aside = path_ + std::to_string(n);
     if (!platform::File::Exists(aside)) break;
   }
-  const std::string password = rekey ? newPassword : password_;
   bool swapped = TVSFSHugeFile::RenameContainer(path_, aside);
   if (swapped && !TVSFSHugeFile::RenameContainer(newPath, path_)) {
     TVSFSHugeFile::RenameContainer(aside, path_);
@@ -168,12 +235,18 @@ bool TVSingleFileSystem::RepairFile(std::string& log, bool deleteCorrupted, cons
   }
   pages_ = std::make_unique<TPageFileManager>(false);
   if (!swapped) {
-    Open(kModeContainer, password_);
+    TVSFSHugeFile::DeleteContainer(newPath);
+    if (salvageOpen_) {
+      OpenForSalvage(password_);
+    } else {
+      Open(kModeContainer, password_);
+    }
     lastError_ = kErrRepairRename;
     return false;
   }
   TVSFSHugeFile::DeleteContainer(aside);
   password_ = password;
+  salvageOpen_ = false;
   Open(kModeContainer, password_);
   bool cancel = false;
   if (onProgress_) onProgress_(100, cancel);

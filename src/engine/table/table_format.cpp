@@ -145,6 +145,13 @@ std::vector<char> TTableFileFormat::EncodeHeaders(const TTableHeader& header, co
   return out;
 }
 
+bool TTableFileFormat::VersionStored(TAbstractFile& file) {
+  const double found = DetectVersion(file);
+  char b[8] = {};
+  file.SetPosition(found > 4.499 ? 268 : 40);
+  return file.Read(b, 8) == 8 && GetDouble(b) == found;
+}
+
 double TTableFileFormat::DetectVersion(TAbstractFile& file) {
   int64_t size = file.GetSize();
   char b[8];
@@ -213,6 +220,9 @@ void TTableFileFormat::DecodeHeaders(TAbstractFile& file, const std::string& tab
   if (!nameOk || header.fieldCount < 0 || header.recordCount < 0 || header.compression > clMax ||
       header.encrypted > 1 || headerSize + fieldSize * header.fieldCount > fileSize)
     Damaged(tableName);
+  // No version anywhere and no field: a zeroed header, not an old table
+  // (opening it as one would convert it and cut its records off).
+  if (header.fieldCount == 0 && !VersionStored(file)) Damaged(tableName);
   if (header.autoIncName.empty()) header.autoIncName = "id";
 
   std::vector<char> f(static_cast<size_t>(fieldSize * header.fieldCount));

@@ -102,6 +102,8 @@ class TTableFileFormat {
                             std::vector<TFieldHeader>& fields);
 
   static double DetectVersion(TAbstractFile& file);
+  // Whether DetectVersion found a version in the file rather than assuming one.
+  static bool VersionStored(TAbstractFile& file);
 
   // The records a ".dat" of fileSize bytes holds whole, at most counted (the
   // header's record count).

@@ -229,7 +229,7 @@ int32_t TVelaDataManager::DiskChangeCounter() {
 
 void TVelaDataManager::TrimDataFile() {
   int64_t exact = layout_.dataStart + static_cast<int64_t>(header_.recordCount) * layout_.recordSize;
-  if (!readOnly_ && dat_->GetSize() > exact) dat_->SetSize(exact);
+  if (!readOnly_ && !repairMode_ && dat_->GetSize() > exact) dat_->SetSize(exact);
 }
 
 bool TVelaDataManager::CountWholeRecords() {

@@ -290,7 +290,7 @@ class TVelaDataManager {
   static std::vector<std::string> SplitNames(const std::string& list);
 
   std::vector<TDatasetLink*> links_;  // attached cursors
-  bool repairMode_ = false;           // relaxes BLOB checks
+  bool repairMode_ = false;           // relaxes BLOB checks, cuts no file
   TTableHeader header_;
   std::vector<TFieldHeader> fields_;
   std::vector<IndexState> indexes_;

@@ -8,6 +8,7 @@
 
 #include "cursor_fixture.h"
 #include "engine/table/vela_data_manager.h"
+#include "platform/file.h"
 
 namespace ombrel::engine::test {
 namespace {
@@ -106,7 +107,9 @@ TEST_F(RepairTest, RepeatedIdentifierGetsLargestPlusOne) {
   EXPECT_EQ(ids, (std::set<int>{1, 2, 3}));
 }
 
-TEST_F(RepairTest, FailedRecordKeepsBackupUnderNextFreeName) {
+// The record that cannot be stored is lost from the table but not from the
+// disk: the copy of the damaged file kept beside it holds the table as it was.
+TEST_F(RepairTest, FailedRecordIsCountedAndLivesOnInTheDamagedCopy) {
   {
     TVelaTable other;
     other.SetDatabaseName("CLD");
@@ -120,15 +123,39 @@ TEST_F(RepairTest, FailedRecordKeepsBackupUnderNextFreeName) {
   table.SetTableName("JOUR");
   std::string log;
   EXPECT_FALSE(table.RepairTable(log));
-  EXPECT_EQ(log,
-            "Error in TVelaTable.RepairTable - error while saving data. Invalid record #2\r\n"
-            "Errors occured while repairing table. Original table is copied as \"JOUR_backup0\"");
-  EXPECT_EQ(TableNames(), (std::vector<std::string>{"JOUR", "JOUR_backup", "JOUR_backup0", "TACHE"}));
+  EXPECT_EQ(table.LastRepairCount().found, 3);
+  EXPECT_EQ(table.LastRepairCount().kept, 2);
+  const std::string copyLine = "A copy of the damaged file is kept as \"";
+  ASSERT_NE(log.find(copyLine), std::string::npos) << log;
+  EXPECT_EQ(log.rfind("Error in TVelaTable.RepairTable - error while saving data. Invalid record #2\r\n", 0), 0u)
+      << log;
+  const size_t from = log.find(copyLine) + copyLine.size();
+  const std::string copy = log.substr(from, log.find('"', from) - from);
+  EXPECT_EQ(TableNames(), (std::vector<std::string>{"JOUR", "JOUR_backup", "TACHE"}));
   table.Open();
   EXPECT_EQ(table.RecordCount(), 2);
-  TVelaTable backup;
-  OpenOn(backup, "JOUR_backup0");
-  EXPECT_EQ(backup.RecordCount(), 3);
+  table.Close();
+  TVelaDatabase kept;
+  kept.SetDatabaseName("KEPT");
+  kept.SetDatabaseFileName(copy);
+  kept.Open();
+  TVelaTable old;
+  old.SetDatabaseName("KEPT");
+  old.SetTableName("JOUR");
+  old.Open();
+  EXPECT_EQ(old.RecordCount(), 3);
+}
+
+// A table repair that loses nothing leaves no copy behind.
+TEST_F(RepairTest, CleanRepairRemovesItsCopy) {
+  AddTasks(2);
+  TVelaTable table;
+  table.SetDatabaseName("CLD");
+  table.SetTableName("TACHE");
+  std::string log;
+  EXPECT_TRUE(table.RepairTable(log));
+  for (const std::string& name : platform::File::ListFiles(files.folder.path().string()))
+    EXPECT_EQ(name.find("-endommage-"), std::string::npos) << name;
 }
 
 TEST_F(RepairTest, RepairTableRefusals) {
@@ -170,23 +197,40 @@ TEST_F(RepairTest, RepairDatabaseReportsTableWithErrorsAndKeepsResult) {
                       0),
             0u)
       << log;
-  EXPECT_TRUE(EndsWith(log, "\"JOUR_backup\"\r\n")) << log;
+  EXPECT_NE(log.find("Table \"JOUR\": 2 record(s) kept, 1 lost.\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Table \"TACHE\": 3 record(s) kept, 0 lost.\r\n"), std::string::npos) << log;
+  const TRepairReport& report = files.database.LastRepair();
+  ASSERT_FALSE(report.damagedCopy.empty());
+  EXPECT_TRUE(platform::File::Exists(report.damagedCopy));
+  EXPECT_TRUE(EndsWith(log, "A copy of the damaged file is kept as \"" + report.damagedCopy + "\".")) << log;
+  EXPECT_FALSE(report.LostNothing());
   EXPECT_FALSE(files.database.Connected());
   EXPECT_FALSE(processes.empty()) << "no progress reported";
   EXPECT_TRUE(std::all_of(processes.begin(), processes.end(), [](int p) { return p == 6; }));
-  EXPECT_EQ(TableNames(), (std::vector<std::string>{"JOUR", "JOUR_backup", "TACHE"}));
+  EXPECT_EQ(TableNames(), (std::vector<std::string>{"JOUR", "TACHE"}));
   TVelaTable tasks;
   OpenOn(tasks, "TACHE");
   EXPECT_EQ(tasks.RecordCount(), 3);
 }
 
-TEST_F(RepairTest, RepairDatabaseDeletesCorruptedTableWhenAsked) {
+// DeleteCorrupted never deletes a table that still holds readable records.
+TEST_F(RepairTest, RepairDatabaseKeepsTablesWithRecordsEvenWhenAskedToDelete) {
   AddDaysWithRepeatedDate(2);
   files.database.Close();
   std::string log;
   EXPECT_TRUE(files.database.RepairDatabase(log, true));
-  EXPECT_TRUE(EndsWith(log, "\r\nTable deleted.\r\n")) << log;
-  EXPECT_EQ(TableNames(), (std::vector<std::string>{"JOUR_backup", "TACHE"}));
+  EXPECT_EQ(log.find("Table deleted."), std::string::npos) << log;
+  EXPECT_EQ(TableNames(), (std::vector<std::string>{"JOUR", "TACHE"}));
+}
+
+TEST_F(RepairTest, HealthyDatabaseRepairLosesNothingAndKeepsNoCopy) {
+  AddTasks(4);
+  files.database.Close();
+  std::string log;
+  EXPECT_TRUE(files.database.RepairDatabase(log, false));
+  EXPECT_TRUE(files.database.LastRepair().LostNothing()) << log;
+  EXPECT_TRUE(files.database.LastRepair().damagedCopy.empty());
+  EXPECT_EQ(platform::File::ListFiles(files.folder.path().string()).size(), 1u);
 }
 
 TEST_F(RepairTest, CompactDatabaseKeepsDataAndCancelLeavesFile) {
