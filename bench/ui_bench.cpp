@@ -2,6 +2,9 @@
 // on a Jours.edb of 100,000 tasks (about ten a day) read through the main
 // window's cursors, against the same widgets on a Jours.edb whose TACHE is
 // empty, in the same run. Prints both times and the ratio (aim: at most 3).
+// Then the edit path on the large agenda: one task posted through the
+// agenda's store and the grid and day panel refreshed, against the same
+// refresh without the post (aim: at most 2).
 #include <unistd.h>
 
 #include <QApplication>
@@ -41,6 +44,25 @@ void WriteLargeAgenda(const std::string& path, app::DateValue first) {
   bench::WriteAgendaFile(path, days, tasks);
 }
 
+// The main window's database and cursors on the Jours.edb at path.
+void OpenAgenda(agenda::AgendaDatabase& database, const std::string& path) {
+  database.DataBase().SetDatabaseFileName(path);
+  database.DataBase().Open();
+  database.OpenTables();
+}
+
+// The grid filled and drawn, the day panel refreshed, for the day shown.
+void ShowDay(mainwindow::TPlanningGrid& grid, mainwindow::TDayPanel& panel, app::DateValue selected) {
+  grid.Layout();
+  grid.Fill();
+  grid.grab();
+  panel.Refresh(selected);
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 struct MonthTimes {
   double first = 0;   // the first month after opening: reads the whole of TACHE once
   double median = 0;  // the months after it
@@ -50,9 +72,7 @@ struct MonthTimes {
 // read through the cursors of an open Jours.edb at path.
 MonthTimes MonthMs(const std::string& path, app::DateValue month) {
   agenda::AgendaDatabase database;
-  database.DataBase().SetDatabaseFileName(path);
-  database.DataBase().Open();
-  database.OpenTables();
+  OpenAgenda(database, path);
   agenda::CursorAgenda agenda(database);
   app::DateValue selected = month;
   QCalendarWidget calendar;
@@ -66,16 +86,47 @@ MonthTimes MonthMs(const std::string& path, app::DateValue month) {
     selected = month + round * 31;
     calendar.setSelectedDate(app::QDateOf(selected));
     const auto start = std::chrono::steady_clock::now();
-    grid.Layout();
-    grid.Fill();
-    grid.grab();
-    panel.Refresh(selected);
-    times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    ShowDay(grid, panel, selected);
+    times.push_back(MillisecondsSince(start));
   }
   const double firstMonth = times.front();
   std::sort(times.begin(), times.end());
   return {firstMonth, times[times.size() / 2]};
+}
+
+// Milliseconds of one edit as the task editor makes it (a task of the day
+// shown posted through the agenda's store, which writes it to the file),
+// then the grid and the day panel refreshed, on the Jours.edb at path; with
+// post false, the same refresh without the edit. Median of the rounds.
+double EditMs(const std::string& path, app::DateValue day, bool post) {
+  agenda::AgendaDatabase database;
+  OpenAgenda(database, path);
+  agenda::CursorAgenda agenda(database);
+  app::DateValue selected = day;
+  QCalendarWidget calendar;
+  calendar.setSelectedDate(app::QDateOf(selected));
+  mainwindow::TPlanningGrid grid(agenda, selected, calendar);
+  mainwindow::TDayPanel panel(agenda);
+  grid.resize(1600, 1000);
+  panel.resize(220, 600);
+  panel.ApplyTheme(app::CurrentSettings());
+  grid.Layout();
+  grid.Fill();
+  panel.Refresh(selected);
+  agenda::TaskRow task = agenda.TasksOf(day).at(0);
+  std::vector<double> times;
+  for (int round = 0; round < kRounds; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    if (post) {
+      task.texte = QStringLiteral("Tâche modifiée %1").arg(round);
+      task.termine = round % 2;
+      agenda.UpdateTask(task);
+    }
+    ShowDay(grid, panel, selected);
+    times.push_back(MillisecondsSince(start));
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
 }  // namespace
@@ -103,6 +154,10 @@ int main(int argc, char** argv) {
               large.median, large.first);
   std::printf("ratio: %.2f (target <= 3); first months: %.2f\n", large.median / empty.median,
               large.first / empty.first);
+  const double refresh = EditMs(largePath, month, false);
+  const double edit = EditMs(largePath, month, true);
+  std::printf("edit path, %d tasks: post + refresh %8.2f ms, refresh alone %8.2f ms, ratio %.2f (target <= 2)\n",
+              kTasks, edit, refresh, edit / refresh);
   std::filesystem::remove_all(folder);
   return 0;
 }

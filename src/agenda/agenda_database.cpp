@@ -58,19 +58,21 @@ void AgendaDatabase::InitCursor(TVelaTable& table, const char* tableName) {
   table.CacheSize = kCacheSize;
 }
 
+// Indexes and filters are set before each cursor opens: a filtered cursor
+// then makes its list and its walk to the first record at its first use.
 void AgendaDatabase::OpenTables() {
   ++m_openGeneration;
-  m_tableJour.Open();
   m_tableJour.SetIndexName(AgendaSchema::kIndQuand);
-  m_tableTache.Open();
+  m_tableJour.Open();
   m_tableTache.SetIndexName(AgendaSchema::kIndHeureTexte);
-  m_tableTacheAlarme.Open();
-  m_tableTacheAlarme.SetIndexName(AgendaSchema::kIndHeureTexte);
-  m_tableTacheAlarmeBis.Open();
-  m_tableTacheAlarmeBis.SetIndexName("");
   m_tableTache.SetFiltered(true);
+  m_tableTache.Open();
+  m_tableTacheAlarme.SetIndexName(AgendaSchema::kIndHeureTexte);
   m_tableTacheAlarme.SetFiltered(true);
+  m_tableTacheAlarme.Open();
+  m_tableTacheAlarmeBis.SetIndexName("");
   m_tableTacheAlarmeBis.SetFiltered(false);
+  m_tableTacheAlarmeBis.Open();
 }
 
 void AgendaDatabase::Close() {
@@ -120,18 +122,27 @@ void AgendaDatabase::WithoutTacheFilter(const std::function<void()>& work) {
 }
 
 int AgendaDatabase::CompactBlankTasks() {
+  // The blank rows are found by a filter over the whole table (one pass over
+  // the records, no walk of tableTache through its day filter), and deleted
+  // through a cursor of their own whose list holds only them. tableTache,
+  // like the other cursors, sees the change at its next move.
+  TVelaTable blanks(this);
+  InitCursor(blanks, AgendaSchema::kTache);
+  blanks.SetFilterOptions(foNoPartialCompare);
+  blanks.SetFilter("[texte] is null or [texte] = ''");
+  blanks.SetFiltered(true);
+  blanks.Open();
   int removed = 0;
-  WithoutTacheFilter([&] {
-    m_tableTache.First();
-    while (!m_tableTache.Eof()) {
-      if (m_tableTache.FieldByName("texte").AsString().empty()) {
-        m_tableTache.Delete();
-        ++removed;
-      } else {
-        m_tableTache.Next();
-      }
+  try {
+    while (!blanks.IsEmpty()) {
+      blanks.Delete();
+      ++removed;
     }
-  });
+  } catch (...) {
+    blanks.Close();
+    throw;
+  }
+  blanks.Close();
   return removed;
 }
 

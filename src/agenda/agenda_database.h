@@ -62,8 +62,8 @@ class AgendaDatabase {
   // Runs work with tableTache's filter off and switches it on again, also
   // when work raises (the error then goes on).
   void WithoutTacheFilter(const std::function<void()>& work);
-  // Deletes every task whose texte is empty (filter off during the walk).
-  // Returns the number of rows removed.
+  // Deletes every task whose texte is empty (or NULL); tableTache keeps its
+  // filter. Returns the number of rows removed.
   int CompactBlankTasks();
   // Closes and reopens tableJour with its index.
   void ReopenJour();

@@ -8,10 +8,7 @@
 #include <vector>
 
 #include "agenda/agenda_reader.h"
-
-namespace ombrel::engine {
-class TVelaDataManager;
-}
+#include "engine/table/vela_data_manager.h"
 
 namespace ombrel::agenda {
 
@@ -24,8 +21,12 @@ namespace ombrel::agenda {
 // The rows of every series (prog_id) are grouped the same way, in a second
 // pass made only when a series is first asked for after a change.
 //
-// The passes are made again whenever the storage object, its change counter
-// or its record count differ from the last pass, or after Forget (the
+// The day lists follow the table's changes (appends, updates, deletes,
+// through any cursor) as the storage reports them: the records changed are
+// read again and put in their days' lists at their places in the index; the
+// series are grouped again at their next use. The passes are made again when
+// those changes are not all known (the storage object differs, the table was
+// reloaded or changed otherwise, too many changes), or after Forget (the
 // cursors were closed and opened again, possibly on another file).
 class TaskDayIndex {
  public:
@@ -42,9 +43,22 @@ class TaskDayIndex {
   std::vector<TaskRow> TasksBetween(engine::TVelaDataManager& storage, app::DateValue first, app::DateValue last);
   void Forget() { m_storage = nullptr; }
 
+  // TACHE's field numbers as the stored record images number them.
+  struct FieldNumbers {
+    int id, quand, heure, texte, couleur, alarme, termine, progId;
+  };
+
  private:
   void RefreshFor(engine::TVelaDataManager& storage);
   void Rebuild(engine::TVelaDataManager& storage);
+  // Brings the day lists in step with changes; false when they do not fit
+  // the records as the lists know them (the caller then rebuilds).
+  bool Follow(engine::TVelaDataManager& storage, const std::vector<engine::TVelaDataManager::TRecordChange>& changes);
+  // Takes record r out of its day's list; its day becomes unknown.
+  void Unlist(std::int32_t r);
+  // Inserts record r into a day's list at its place in "ind_heure_texte"
+  // (in record order without it). REQUIRES: the list is in that order.
+  void Place(engine::TVelaDataManager& storage, std::vector<std::int32_t>& records, std::int32_t r) const;
   void BuildSeries(engine::TVelaDataManager& storage);
   // The physical record numbers in "ind_heure_texte" order (physical order
   // when the index is missing).
@@ -67,6 +81,9 @@ class TaskDayIndex {
   std::unordered_map<double, std::vector<std::int32_t>, DayHash> m_recordsByDay;  // physical record numbers
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> m_recordsBySeries;  // by prog_id, when built
   bool m_seriesBuilt = false;
+  FieldNumbers m_fields{};      // of the storage, found by the last pass
+  int m_index = -1;             // "ind_heure_texte" in the storage, -1 without it
+  std::vector<double> m_dayOf;  // the day of each record in the lists; NaN: in none
 };
 
 }  // namespace ombrel::agenda

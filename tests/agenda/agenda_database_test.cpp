@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <functional>
 #include <random>
 #include <stdexcept>
 
@@ -103,8 +104,14 @@ TEST_F(AgendaDatabaseTest, CompactionRemovesBlankTasksForGoodAndLeavesTheFilterO
   fixture.AddTask(kDay, 0, "");
   fixture.AddTask(kDay, 0.5, "garde");
   fixture.AddTask(kDay + 3, 0, "", -1, 1);
+  // A text that is NULL rather than empty is blank too.
+  const int nullText = fixture.AddTask(kDay + 4, 0, "x");
+  database.tableTacheAlarmeBis().Locate("id", {std::int32_t{nullText}}, 0);
+  database.tableTacheAlarmeBis().Edit();
+  database.tableTacheAlarmeBis().FieldByName("texte").Clear();
+  database.tableTacheAlarmeBis().Post();
   EXPECT_EQ(reader.TasksOf(kDay).size(), 3u);
-  EXPECT_EQ(database.CompactBlankTasks(), 3);
+  EXPECT_EQ(database.CompactBlankTasks(), 4);
   EXPECT_TRUE(database.tableTache().Filtered());
   EXPECT_TRUE(database.tableTache().Active());
 
@@ -218,17 +225,22 @@ TEST_F(AgendaDatabaseTest, CursorAgendaWritesWhatTheEditorAndTheAlarmsAsk) {
 }
 
 // The day index must give exactly what tableTache's day filter passes, in
-// its order, also after changes made through another cursor and after the
-// tables were closed and opened again.
+// its order, after every kind of change (it follows them rather than reading
+// TACHE again), made through any cursor or by the agenda itself, and after
+// the tables were closed and opened again.
 TEST_F(AgendaDatabaseTest, TasksOfADayAgreeWithTheDayFilterAcrossChangesAndReopening) {
   std::mt19937 random(11);
   TVelaTable& tache = database.tableTache();
+  TVelaTable& bis = database.tableTacheAlarmeBis();
+  auto fill = [&](TVelaTable& table, int n) {
+    table.FieldByName("quand").SetAsDateTime(kDay + static_cast<int>(random() % 6));
+    if (random() % 4 != 0) table.FieldByName("heure").SetAsDateTime(static_cast<double>(random() % 8) / 24);
+    table.FieldByName("texte").SetAsString(std::string(1, static_cast<char>('a' + random() % 5)));
+    table.FieldByName("prog_id").SetAsInteger(n + 1);
+  };
   for (int n = 0; n < 300; ++n) {
     tache.Append();
-    tache.FieldByName("quand").SetAsDateTime(kDay + static_cast<int>(random() % 6));
-    if (random() % 4 != 0) tache.FieldByName("heure").SetAsDateTime(static_cast<double>(random() % 8) / 24);
-    tache.FieldByName("texte").SetAsString(std::string(1, static_cast<char>('a' + random() % 5)));
-    tache.FieldByName("prog_id").SetAsInteger(n + 1);
+    fill(tache, n);
     tache.Post();
   }
   auto filteredIds = [&](app::DateValue day) {
@@ -243,24 +255,86 @@ TEST_F(AgendaDatabaseTest, TasksOfADayAgreeWithTheDayFilterAcrossChangesAndReope
     for (const TaskRow& row : reader.TasksOf(day)) ids.push_back(row.id);
     return ids;
   };
-  auto expectAgreement = [&](const char* when) {
+  auto expectAgreement = [&](const std::string& when) {
     for (int d = -1; d < 7; ++d)
       EXPECT_EQ(indexIds(kDay + d), filteredIds(kDay + d)) << when << ", day " << d;
   };
+  auto edit = [&](int id, const std::function<void(TVelaTable&)>& change) {
+    ASSERT_TRUE(bis.Locate("id", {engine::TVariant{static_cast<int32_t>(id)}}, 0)) << id;
+    bis.Edit();
+    change(bis);
+    bis.Post();
+  };
+  auto anyId = [&] { return reader.TasksOf(kDay + static_cast<int>(random() % 6)).at(0).id; };
   expectAgreement("after the appends");
 
-  TVelaTable& bis = database.tableTacheAlarmeBis();
-  for (int id : {3, 150, 299}) {
-    ASSERT_TRUE(bis.Locate("id", {engine::TVariant{static_cast<int32_t>(id)}}, 0));
-    bis.Edit();
-    bis.FieldByName("quand").SetAsDateTime(kDay + 5);
-    bis.FieldByName("texte").SetAsString("0 en tête");
-    bis.Post();
+  const std::vector<std::pair<std::string, std::function<void()>>> changes{
+      {"quand and texte changed through another cursor",
+       [&] {
+         for (int id : {3, 150, 299})
+           edit(id, [](TVelaTable& t) {
+             t.FieldByName("quand").SetAsDateTime(kDay + 5);
+             t.FieldByName("texte").SetAsString("0 en tête");
+           });
+       }},
+      {"heure set and cleared", [&] {
+         edit(7, [](TVelaTable& t) { t.FieldByName("heure").SetAsDateTime(0.99); });
+         edit(8, [](TVelaTable& t) { t.FieldByName("heure").Clear(); });
+       }},
+      {"termine changed", [&] { edit(9, [](TVelaTable& t) { t.FieldByName("termine").SetAsInteger(1); }); }},
+      {"a deletion through another cursor", [&] {
+         ASSERT_TRUE(bis.Locate("id", {engine::TVariant{int32_t{42}}}, 0));
+         bis.Delete();
+       }},
+      {"a deletion through tableTache", [&] {
+         database.SetSelectedDate(kDay + 1);
+         tache.Refresh();
+         tache.First();
+         tache.Delete();
+       }},
+      {"appends through another cursor", [&] {
+         for (int n = 0; n < 3; ++n) {
+           bis.Append();
+           fill(bis, 1000 + n);
+           bis.Post();
+         }
+       }},
+      {"the agenda's own writes", [&] {
+         reader.AppendTask(TaskRow{0, kDay + 2, 0.3, "nouvelle", 0, -1, 0, 0});
+         TaskRow moved = *reader.TaskById(20);
+         moved.quand = kDay + 4;
+         moved.heure = 0.05;
+         reader.UpdateTask(moved);
+         reader.ClearTask(21);
+       }},
+      {"the compaction of blank tasks", [&] {
+         for (int id : {30, 31, 32}) edit(id, [](TVelaTable& t) { t.FieldByName("texte").SetAsString(""); });
+         EXPECT_GE(database.CompactBlankTasks(), 3);
+       }},
+      {"a run of random changes", [&] {
+         for (int n = 0; n < 120; ++n) {
+           const int id = anyId();
+           switch (random() % 3) {
+             case 0:
+               edit(id, [&](TVelaTable& t) { fill(t, n); });
+               break;
+             case 1:
+               ASSERT_TRUE(bis.Locate("id", {engine::TVariant{static_cast<int32_t>(id)}}, 0));
+               bis.Delete();
+               break;
+             default:
+               bis.Append();
+               fill(bis, 2000 + n);
+               bis.Post();
+           }
+           if (n % 40 == 0) expectAgreement("random change " + std::to_string(n));
+         }
+       }},
+  };
+  for (const auto& [when, change] : changes) {
+    change();
+    expectAgreement("after " + when);
   }
-  expectAgreement("after changes through another cursor");
-  ASSERT_TRUE(bis.Locate("id", {engine::TVariant{int32_t{42}}}, 0));
-  bis.Delete();
-  expectAgreement("after a deletion");
 
   database.Close();
   EXPECT_TRUE(reader.TasksOf(kDay).empty());

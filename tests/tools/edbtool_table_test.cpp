@@ -182,6 +182,10 @@ TEST_F(EdbtoolTables, DumpFiltersAndLocatesThroughTheCursorWithoutWriting) {
       {{"--locate", "num=3"}, third},
       {{"--locate", "texte=z", "--index", "ind_texte"}, third},
       {{"--filter", "fait = false", "--locate", "num=3"}, third},
+      // The user's UTF-8 against the table's Windows-1252 texts.
+      {{"--filter", "texte = 'caf\xC3\xA9'"}, first},
+      {{"--filter", "texte like '%\xC3\xA9, %'"}, first},
+      {{"--locate", "texte=caf\xC3\xA9, \"noir\"", "--index", "ind_texte"}, first},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"dump", file_, "TACHE"};

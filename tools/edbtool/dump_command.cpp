@@ -3,7 +3,8 @@
 // table as CSV (RFC 4180, UTF-8, CRLF line ends), read through a read-only
 // table cursor: in physical order, or in the order of the named index
 // (IndexName); --filter shows the records the cursor's Filter accepts;
-// --locate only the record Locate finds (exit 1 when none). The header line
+// --locate only the record Locate finds (exit 1 when none); both take the
+// user's UTF-8 and compare it with the table's Windows-1252 texts. The header line
 // names the id field, then the fields in order. NULL is an empty field;
 // ftString and memo texts are converted from Windows-1252; dates are written
 // YYYY-MM-DD, times HH:MM:SS.zzz, date-times YYYY-MM-DDTHH:MM:SS.zzz (day 1
@@ -193,10 +194,18 @@ bool TakeFlag(std::vector<std::string>& args, const std::string& flag) {
   return true;
 }
 
+// The user types UTF-8; the table's texts (ftString, memos) are Windows-1252
+// bytes, which the cursor compares as they are. Wide-string fields take
+// UTF-8 values, so a filter is converted only when the table has none.
+bool HasWideText(const engine::TVelaDataManager& table) {
+  return std::any_of(table.Fields().begin(), table.Fields().end(),
+                     [](const engine::TFieldHeader& field) { return field.type == engine::ftWideString; });
+}
+
 // The key value of --locate for a field: dates and times given as
-// YYYY-MM-DD, HH:MM:SS or YYYY-MM-DDTHH:MM:SS become date values, anything
-// else stays text for the cursor to convert by the field's type; an empty
-// value is NULL.
+// YYYY-MM-DD, HH:MM:SS or YYYY-MM-DDTHH:MM:SS become date values, texts of
+// ftString and memo fields become Windows-1252, anything else stays text for
+// the cursor to convert by the field's type; an empty value is NULL.
 std::optional<engine::TVariant> KeyValue(engine::TVelaTable& cursor, const std::string& field,
                                          const std::string& text) {
   if (text.empty()) return engine::TVariant{};
@@ -204,6 +213,8 @@ std::optional<engine::TVariant> KeyValue(engine::TVelaTable& cursor, const std::
   const int fieldNo = fields.FieldNo(field);
   const engine::TFieldType type =
       fieldNo == engine::TSearchFields::kUnknownField || fieldNo < 0 ? engine::ftUnknown : fields.FieldType(fieldNo);
+  if (type == engine::ftString || type == engine::ftMemo || type == engine::ftFmtMemo)
+    return engine::TVariant{platform::Utf8ToWindows1252(text)};
   if (type != engine::ftDate && type != engine::ftTime && type != engine::ftDateTime) return engine::TVariant{text};
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   double date = 0, time = 0;
@@ -279,7 +290,8 @@ int DumpCommand(const Invocation& call) {
   if (options.count("--index")) cursor.SetIndexName(options["--index"]);
   if (options.count("--filter")) {
     cursor.SetFilterOptions(filterOptions);
-    cursor.SetFilter(options["--filter"]);
+    const std::string& filter = options["--filter"];
+    cursor.SetFilter(HasWideText(*cursor.DataManager()) ? filter : platform::Utf8ToWindows1252(filter));
     cursor.SetFiltered(true);
   }
   engine::TVelaDataManager& table = *cursor.DataManager();

@@ -63,7 +63,11 @@ void TDataSet::OpenDataSet() {
     defaultFields_ = fields_.Count() == 0;
     InternalOpen();
     AllocateBuffers();
-    GetNextRecords();
+    if (FirstMoveWaits()) {
+      firstMovePending_ = true;
+    } else {
+      GetNextRecords();
+    }
   } catch (...) {
     state_ = dsInactive;
     CloseCursor();
@@ -74,7 +78,25 @@ void TDataSet::OpenDataSet() {
   modified_ = false;
   NotifyActiveChanged();
   Fire(AfterOpen);
-  if (!IsEmpty()) Fire(AfterScroll);
+  if (AfterScroll && !IsEmpty()) Fire(AfterScroll);
+}
+
+bool TDataSet::FirstMoveWaits() const {
+  return !BeforeScroll && !AfterScroll && dataSources_.empty() && FirstMoveMayWait();
+}
+
+void TDataSet::MakeFirstMove() {
+  firstMovePending_ = false;
+  ClearBuffers();
+  try {
+    InternalFirst();
+    GetNextRecord();
+    GetNextRecords();
+  } catch (...) {
+    bof_ = true;
+    throw;
+  }
+  bof_ = true;
 }
 
 void TDataSet::CloseDataSet() {
@@ -86,6 +108,7 @@ void TDataSet::CloseDataSet() {
 }
 
 void TDataSet::CloseCursor() {
+  firstMovePending_ = false;
   FreeBuffers();
   if (IsCursorOpen()) InternalClose();
   BindFields(false);
@@ -176,6 +199,7 @@ void TDataSet::FieldChanged(TField& field) {
 }
 
 TRecordBuffer TDataSet::StateBuffer() const {
+  SettleFirstMove();
   switch (state_) {
     case dsBrowse: return IsEmpty() ? nullptr : ActiveBuffer();
     case dsEdit:
@@ -315,6 +339,7 @@ void TDataSet::GetPriorRecords() {
 
 void TDataSet::Resync(TResyncMode mode) {
   CheckActive();
+  firstMovePending_ = false;  // the derived cursor was put on a record
   TRecordBuffer spare = buffers_[static_cast<std::size_t>(recordCount_)];
   if ((mode & rmExact) != 0) {
     CursorPosChanged();
@@ -336,22 +361,15 @@ void TDataSet::Resync(TResyncMode mode) {
 
 void TDataSet::First() {
   CheckBrowseMode();
+  firstMovePending_ = false;
   Fire(BeforeScroll);
-  ClearBuffers();
-  try {
-    InternalFirst();
-    GetNextRecord();
-    GetNextRecords();
-  } catch (...) {
-    bof_ = true;
-    throw;
-  }
-  bof_ = true;
+  MakeFirstMove();
   DoAfterScroll();
 }
 
 void TDataSet::Last() {
   CheckBrowseMode();
+  firstMovePending_ = false;
   Fire(BeforeScroll);
   ClearBuffers();
   try {
@@ -368,6 +386,7 @@ void TDataSet::Last() {
 
 int TDataSet::MoveBy(int distance) {
   CheckBrowseMode();
+  SettleFirstMove();
   int moved = 0;
   Fire(BeforeScroll);
   if ((distance > 0 && !eof_) || (distance < 0 && !bof_)) {
@@ -416,6 +435,7 @@ void TDataSet::CheckBrowseMode() {
 void TDataSet::Edit() {
   if (state_ == dsEdit || state_ == dsInsert) return;
   CheckActive();
+  SettleFirstMove();
   if (recordCount_ == 0) {
     Insert();
     return;
@@ -460,6 +480,7 @@ void TDataSet::EndInsertAppend() {
 }
 
 void TDataSet::Insert() {
+  SettleFirstMove();
   BeginInsertAppend();
   const TBookmark current = GetBookmark();
   MoveBuffer(recordCount_, activeRecord_);
@@ -480,6 +501,7 @@ void TDataSet::Insert() {
 
 void TDataSet::Append() {
   BeginInsertAppend();
+  firstMovePending_ = false;
   ClearBuffers();
   TRecordBuffer buffer = buffers_[0];
   InitRecord(buffer);
@@ -524,6 +546,7 @@ void TDataSet::Delete() {
     Cancel();
     return;
   }
+  SettleFirstMove();
   if (recordCount_ == 0) Error("Cannot perform this operation on an empty dataset");
   Fire(BeforeDelete);
   Fire(BeforeScroll);
@@ -538,6 +561,10 @@ void TDataSet::Delete() {
 
 void TDataSet::Refresh() {
   CheckBrowseMode();
+  if (firstMovePending_) {  // the first record is found when it is read
+    InternalRefresh();
+    return;
+  }
   UpdateCursorPos();
   InternalRefresh();
   Resync(0);
@@ -547,6 +574,7 @@ void TDataSet::Refresh() {
 // --- Bookmarks
 
 TBookmark TDataSet::GetBookmark() {
+  SettleFirstMove();
   const bool available = (state_ == dsBrowse || state_ == dsEdit || state_ == dsInsert) && !IsEmpty() &&
                          GetBookmarkFlag(ActiveBuffer()) == bfCurrent;
   if (!available) return {};
@@ -558,6 +586,7 @@ TBookmark TDataSet::GetBookmark() {
 void TDataSet::GotoBookmark(const TBookmark& bookmark) {
   if (bookmark.empty()) return;
   CheckBrowseMode();
+  SettleFirstMove();
   Fire(BeforeScroll);
   InternalGotoBookmark(bookmark.data());
   Resync(rmExact | rmCenter);
@@ -587,7 +616,13 @@ void TDataSet::SetFiltered(bool filtered) {
   filtered_ = filtered;
   if (!Active()) return;
   FilterChanged();
-  First();
+  if (!FirstMoveWaits()) {
+    First();
+    return;
+  }
+  ClearBuffers();
+  InternalFirst();
+  firstMovePending_ = true;
 }
 
 }  // namespace ombrel::engine

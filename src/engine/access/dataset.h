@@ -67,6 +67,16 @@ using TBookmark = std::vector<std::uint8_t>;  // empty: no bookmark
 //   "Enregistrement non trouvé"                            (exact resync, GotoBookmark)
 // Exceptions of the derived class and of event handlers pass through.
 //
+// A derived dataset may let the move to the first record wait
+// (FirstMoveMayWait): when Open or Filtered := True/False would move to the
+// first record (through OnFilterRecord when filtered) and nothing listens to
+// the moves (no BeforeScroll, AfterScroll or data source), the move is made
+// when the dataset is next used (a move, a field's value, Eof, Bof, IsEmpty,
+// an edit, a bookmark, ...). Nothing can tell the difference, except that an
+// error of the handler or of reading the records comes at that use. First, Last and Append, which move
+// anyway, and Refresh, which re-reads the first record when it is read, keep
+// it waiting or drop it without the walk.
+//
 // Data sources (TDataSource) that follow the dataset hear of its opening
 // and closing (before AfterOpen, before AfterClose) and of every change of
 // its current record: a move that reached a record (before AfterScroll), a
@@ -123,10 +133,22 @@ class TDataSet {
   // Moves up to distance records forward (or back when negative); returns the
   // number moved (negative when back). Sets Eof/Bof when it runs out.
   int MoveBy(int distance);
-  bool Bof() const { return bof_; }
-  bool Eof() const { return eof_; }
-  bool IsEmpty() const { return activeRecord_ >= recordCount_; }
-  int RecNo() { return GetRecNo(); }
+  bool Bof() const {
+    SettleFirstMove();
+    return bof_;
+  }
+  bool Eof() const {
+    SettleFirstMove();
+    return eof_;
+  }
+  bool IsEmpty() const {
+    SettleFirstMove();
+    return activeRecord_ >= recordCount_;
+  }
+  int RecNo() {
+    SettleFirstMove();
+    return GetRecNo();
+  }
   virtual void SetRecNo(int value);
   int RecordCount() { return GetRecordCount(); }
   int RecordSize() { return GetRecordSize(); }
@@ -296,7 +318,20 @@ class TDataSet {
   void SetBufferCount(int count);
   int BufferCount() const { return bufferCount_; }
   int BufferRecordCount() const { return recordCount_; }
-  TRecordBuffer ActiveBuffer() const { return buffers_.empty() ? nullptr : buffers_[activeRecord_]; }
+  TRecordBuffer ActiveBuffer() const {
+    SettleFirstMove();
+    return buffers_.empty() ? nullptr : buffers_[activeRecord_];
+  }
+  // Whether the derived dataset lets the first move wait (see the class
+  // comment); the default is no.
+  virtual bool FirstMoveMayWait() const { return false; }
+  bool FirstMovePending() const { return firstMovePending_; }
+  // Whether the move to the first record may wait now (see the class comment).
+  bool FirstMoveWaits() const;
+  // Makes the move to the first record that waits, if one does.
+  void SettleFirstMove() const {
+    if (firstMovePending_) const_cast<TDataSet*>(this)->MakeFirstMove();
+  }
   // The record the field objects see in the current state: the record being
   // filtered (dsFilter), being calculated (dsCalcFields), the active record
   // (browse when not empty, edit, insert); nullptr otherwise.
@@ -328,6 +363,8 @@ class TDataSet {
   void NotifyActiveChanged();
 
   void OpenDataSet();
+  // First without its events: the ring filled from the first record.
+  void MakeFirstMove();
   void CloseDataSet();
   void CloseCursor();
   void CheckInactive() const;
@@ -372,6 +409,7 @@ class TDataSet {
   TRecordBuffer filterBuffer_ = nullptr;
 
   int disableCount_ = 0;
+  mutable bool firstMovePending_ = false;  // the move to the first record waits for a use
   std::vector<TDataSource*> dataSources_;  // sources following this dataset
   bool filtered_ = false;
   std::string filter_;

@@ -113,6 +113,13 @@ void TSearchCondition::Prepare(const TSearchFields& fields) {
 
 bool TSearchCondition::Matches(const TSearchRecord& record, const TSearchFields& fields, bool caseInsensitive) const {
   TSearchValue field;
+  return Matches(record, fields, caseInsensitive, field);
+}
+
+bool TSearchCondition::Matches(const TSearchRecord& record, const TSearchFields& fields, bool caseInsensitive,
+                               TSearchValue& field) const {
+  if (valueNull_ && (compareOperator_ == soEqual || compareOperator_ == soNotEqual))  // "is [not] null"
+    return record.IsNull(fieldNo_) == (compareOperator_ == soEqual);
   const bool present = record.GetValue(fieldNo_, field);
   if (compareOperator_ == soLike || compareOperator_ == soNotLike) {
     if (!present) return false;
@@ -138,21 +145,17 @@ int TSearchCondition::CompareRecord(const TSearchRecord& record, const TSearchFi
 }
 
 // Orders the record's value against the condition's value; NULL sorts first.
-int TSearchCondition::Compare(bool fieldPresent, const TSearchValue& field, const TSearchFields& fields,
+int TSearchCondition::Compare(bool fieldPresent, TSearchValue& field, const TSearchFields& fields,
                               bool caseInsensitive) const {
   if (!fieldPresent) return valueNull_ ? 0 : -1;
   if (valueNull_) return 1;
   switch (type_) {
-    case ftString: {
-      std::string text = field.text;
-      if (partial_ && text.size() > value_.text.size()) text.resize(value_.text.size());
-      return fields.CompareText(text, value_.text, caseInsensitive);
-    }
-    case ftWideString: {
-      std::u16string text = field.wide;
-      if (partial_ && text.size() > value_.wide.size()) text.resize(value_.wide.size());
-      return fields.CompareWideText(text, value_.wide, caseInsensitive);
-    }
+    case ftString:
+      if (partial_ && field.text.size() > value_.text.size()) field.text.resize(value_.text.size());
+      return fields.CompareText(field.text, value_.text, caseInsensitive);
+    case ftWideString:
+      if (partial_ && field.wide.size() > value_.wide.size()) field.wide.resize(value_.wide.size());
+      return fields.CompareWideText(field.wide, value_.wide, caseInsensitive);
     case ftSmallint:
     case ftInteger:
     case ftWord:

@@ -51,6 +51,10 @@ class TSearchCondition {
   void Prepare(const TSearchFields& fields);
   // REQUIRES: Prepare() was called with the same fields.
   bool Matches(const TSearchRecord& record, const TSearchFields& fields, bool caseInsensitive) const;
+  // The same reading the record's value into scratch, whose memory a scan
+  // over many records reuses instead of allocating a text per record.
+  bool Matches(const TSearchRecord& record, const TSearchFields& fields, bool caseInsensitive,
+               TSearchValue& scratch) const;
   // After Prepare(): the operator Matches applies ("is null" reads "=") and
   // the order of the record's field against the value (-1, 0, 1; NULL
   // first), as Matches compares them for operators 0 to 5.
@@ -59,8 +63,8 @@ class TSearchCondition {
   int CompareRecord(const TSearchRecord& record, const TSearchFields& fields, bool caseInsensitive) const;
 
  private:
-  int Compare(bool fieldPresent, const TSearchValue& field, const TSearchFields& fields,
-              bool caseInsensitive) const;
+  // Cuts field's text to the value's length for a partial comparison.
+  int Compare(bool fieldPresent, TSearchValue& field, const TSearchFields& fields, bool caseInsensitive) const;
   bool Like(const TSearchValue& field, bool caseInsensitive) const;
 
   int fieldNo_;

@@ -48,6 +48,11 @@ class TSearchRecord {
   // Fills value with the field's value and returns true, or returns false
   // when the field is NULL.
   virtual bool GetValue(int fieldNo, TSearchValue& value) const = 0;
+  // Whether the field is NULL, without reading its value.
+  virtual bool IsNull(int fieldNo) const {
+    TSearchValue value;
+    return !GetValue(fieldNo, value);
+  }
 };
 
 }  // namespace ombrel::engine

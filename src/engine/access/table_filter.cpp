@@ -94,9 +94,11 @@ int TTableFilter::IndexFor(const TSearchCondition& condition, bool caseInsensiti
 }
 
 void TTableFilter::ConditionByScan(const TSearchCondition& condition, std::vector<uint8_t>& bits) {
+  TSearchValue scratch;
   for (int32_t r = 0; r < table_.RecordCount(); ++r)
     bits[static_cast<size_t>(r)] =
-        condition.Matches(TTableSearchRecord(table_, table_.GetRecord(r), r), fields_, caseInsensitive_) ? 1 : 0;
+        condition.Matches(TTableSearchRecord(table_, table_.GetRecord(r), r), fields_, caseInsensitive_, scratch) ? 1
+                                                                                                                  : 0;
 }
 
 // How the record at position p of the index compares with the condition's

@@ -48,6 +48,12 @@ int TTableSearchFields::CompareWideText(const std::u16string& a, const std::u16s
                                                   reinterpret_cast<const char*>(b.c_str()), maxUnits, caseInsensitive);
 }
 
+bool TTableSearchRecord::IsNull(int fieldNo) const {
+  if (fieldNo == TSearchFields::kAutoIncField) return false;
+  const int32_t nullMap = table_.Layout().nullMapOffset;
+  return (image_[nullMap + fieldNo / 8] >> (fieldNo % 8)) & 1;
+}
+
 bool TTableSearchRecord::GetValue(int fieldNo, TSearchValue& value) const {
   const TRecordLayout& layout = table_.Layout();
   if (fieldNo == TSearchFields::kAutoIncField) {

@@ -31,6 +31,7 @@ class TTableSearchRecord : public TSearchRecord {
  public:
   TTableSearchRecord(TVelaDataManager& table, const char* image, int32_t r) : table_(table), image_(image), r_(r) {}
   bool GetValue(int fieldNo, TSearchValue& value) const override;
+  bool IsNull(int fieldNo) const override;
 
  private:
   TVelaDataManager& table_;

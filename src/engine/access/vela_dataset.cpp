@@ -159,6 +159,7 @@ void TVelaDataset::InternalOpen() {
     AttachTable();
     tableOpened_ = true;
     visible_.clear();
+    listStale_ = false;
     position_ = -1;
     lastRead_ = {};
     inserting_ = false;
@@ -189,7 +190,19 @@ void TVelaDataset::InternalOpen() {
     throw;
   }
   --deferral_;
-  BuildVisibleList();
+  if (FirstMoveWaits()) {
+    MarkListStale();
+  } else {
+    BuildVisibleList();
+  }
+}
+
+void TVelaDataset::InternalRefresh() {
+  if (FirstMovePending()) {
+    MarkListStale();
+  } else {
+    BuildVisibleList();
+  }
 }
 
 void TVelaDataset::AttachTable() {
@@ -378,6 +391,11 @@ void TVelaDataset::SetIndexFieldNames(const std::string& fieldNames) {
 
 void TVelaDataset::ApplyIndex(int number) {
   CheckBrowseMode();
+  if (FirstMovePending()) {  // no current record to keep: the walk comes later
+    indexNo_ = number;
+    MarkListStale();
+    return;
+  }
   if (!IsEmpty()) InternalSetToRecord(ActiveBuffer());
   indexNo_ = number;
   BuildVisibleList();
@@ -423,6 +441,7 @@ void TVelaDataset::SetIndexName(const std::string& name) {
 
 void TVelaDataset::BuildVisibleList() {
   if (deferral_ > 0 || dataManager_ == nullptr) return;
+  listStale_ = false;
   // The current record is found again by its physical number when that
   // still holds it (no deletion moved it), else by its identifier.
   int32_t currentR = -1, currentId = -1;
@@ -476,7 +495,7 @@ void TVelaDataset::BuildVisibleList() {
 }
 
 void TVelaDataset::RebuildIfStale() {
-  if (deferral_ == 0 && dataManager_ != nullptr && changeSnapshot_ != dataManager_->ChangeStamp())
+  if (deferral_ == 0 && dataManager_ != nullptr && (listStale_ || changeSnapshot_ != dataManager_->ChangeStamp()))
     BuildVisibleList();
 }
 

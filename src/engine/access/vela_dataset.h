@@ -123,7 +123,10 @@ class TVelaDataset : public TDataSet {
   // Called by a database that is being destroyed while this cursor lists it.
   void DatabaseGone(TVelaDatabase* database);
   // The visible list (physical record numbers in index order), for checks.
-  const std::vector<int32_t>& VisibleList() const { return visible_; }
+  const std::vector<int32_t>& VisibleList() {
+    RebuildIfStale();
+    return visible_;
+  }
   int Position() const { return position_; }
 
   // A stream over the BLOB value of field in the current record (see
@@ -213,8 +216,13 @@ class TVelaDataset : public TDataSet {
   void InternalPost() override;
   void InternalCancel() override;
   void InternalDelete() override;
-  void InternalRefresh() override { BuildVisibleList(); }
+  void InternalRefresh() override;
   bool GetCanModify() override { return !readOnly_; }
+  // The move to the first record waits for the cursor's first use (see
+  // TDataSet): a cursor is often read through other means, or moved before
+  // any read, and the move needs the whole visible list (a filter's walk,
+  // or an index list checked against the records).
+  bool FirstMoveMayWait() const override { return true; }
   void ClearCalcFields(TRecordBuffer buffer) override;
   int GetRecordCount() override;
   int GetRecNo() override;
@@ -248,6 +256,9 @@ class TVelaDataset : public TDataSet {
   int IndexNumberForFields(const std::string& fieldNames) const;
   void ApplyIndex(int number);
   void BuildVisibleList();
+  // The list is made at its first use (while the first move waits, nothing
+  // needs it, and its index's first query would be spent on it).
+  void MarkListStale() { listStale_ = true; }
   void RebuildIfStale();
   int32_t RecordIdAt(int position);
   int PositionOfId(int32_t id);
@@ -315,6 +326,7 @@ class TVelaDataset : public TDataSet {
   std::vector<TIndexDef> internalIndexDefs_;
   int64_t changeSnapshot_ = 0;          // the storage's change stamp when the list was built
   std::vector<int32_t> visible_;        // physical record numbers, index order
+  bool listStale_ = false;              // visible_ is to be made again at its next use
   int position_ = -1;
   int indexNo_ = -1;                    // current index, -1 physical order
   int32_t pendingId_ = 0;               // posted record, repositioned once

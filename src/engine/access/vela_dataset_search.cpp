@@ -33,7 +33,9 @@ bool TVelaDataset::FilterExpressionActive() const {
 
 void TVelaDataset::FilterChanged() {
   filterParsed_ = false;
-  BuildVisibleList();
+  // Filtered := True or False moves to the first record next, or lets that
+  // move wait: either way nothing is kept from the old list.
+  MarkListStale();
 }
 
 std::vector<uint8_t> TVelaDataset::EvaluateFilter() {

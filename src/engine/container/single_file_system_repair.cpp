@@ -17,6 +17,7 @@ namespace {
 using TSalvagedPage = TPageFileManager::TSalvagedPage;
 
 constexpr char kEol[] = "\r\n";
+constexpr size_t kCopyRun = 256;  // intact pages copied per read and per write
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -110,6 +111,7 @@ bool TVSingleFileSystem::Rebuild(std::string& log, bool deleteCorrupted, bool sa
     const auto& entries = source.Entries();
     const int count = static_cast<int>(entries.size());
     std::vector<uint8_t> page(static_cast<size_t>(pages_->DataSize()));
+    std::vector<uint8_t> run(kCopyRun * page.size());
     for (int i = 0; i < count; ++i) {
       bool cancel = false;
       if (onProgress_) onProgress_(int(int64_t(i) * 100 / count), cancel);
@@ -152,7 +154,23 @@ bool TVSingleFileSystem::Rebuild(std::string& log, bool deleteCorrupted, bool sa
         const bool ownKey = item.hasPassword != 0;  // its key is unknown here: pages move as stored
         const uint8_t encryption = ownKey ? 1 : pages_->Header().encrypted;
         PageTally tally;
-        for (size_t k = 0; k < oldPages.size() && k < newPages.size(); ++k) {
+        const size_t pageCount = std::min(oldPages.size(), newPages.size());
+        // Intact pages go in runs (neighbours in one read and one write); a
+        // page of a file with its own password, or the page where a run
+        // stopped, goes by itself and is salvaged or refused below.
+        for (size_t k = 0; k < pageCount;) {
+          if (!ownKey) {
+            const int want = static_cast<int>(std::min(kCopyRun, pageCount - k));
+            const int got = pages_->ReadDataPages(&oldPages[k], want, run.data(), {});
+            if (got > 0 && !fresh->pages_->WriteDataPages(&newPages[k], got, run.data(), {},
+                                                          fresh->pages_->Header().encrypted)) {
+              fresh->OutOfSpace();
+              throw EngineError("Not enough space");
+            }
+            tally.total += got;
+            k += static_cast<size_t>(got);
+            if (got == want) continue;
+          }
           TPageHeader stored;
           const TSalvagedPage status =
               pages_->SalvagePage(oldPages[k], page.data(), -1, kPageUserData, encryption, ownKey, &stored);
@@ -173,6 +191,7 @@ bool TVSingleFileSystem::Rebuild(std::string& log, bool deleteCorrupted, bool sa
             fresh->OutOfSpace();
             throw EngineError("Not enough space");
           }
+          ++k;
         }
         damagedPages_ += tally.stored + tally.lost;
         if (tally.stored + tally.lost > 0) log += tally.Describe(path);

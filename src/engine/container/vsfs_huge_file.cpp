@@ -491,34 +491,31 @@ TVSFSHugeFile::Block& TVSFSHugeFile::Touch(int64_t number, bool whole) {
 }
 
 void TVSFSHugeFile::JournalChanges(TVSFSJournal& journal, int64_t limit) {
-  auto record = [&](int64_t number, Block& block) {
+  auto record = [&](int64_t number, const uint8_t* original, Block& block) {
     const int64_t start = number * kBlock;
-    journal.AddChanges(start, block.original.data(), block.bytes.data(), static_cast<size_t>(std::min(kBlock, limit - start)));
+    journal.AddChanges(start, original, block.bytes.data(), static_cast<size_t>(std::min(kBlock, limit - start)));
     std::vector<uint8_t>().swap(block.original);
   };
-  std::vector<std::pair<int64_t, Block*>> run;  // unread neighbours, read together
+  // Unread neighbours are read together, into one buffer.
+  std::vector<std::pair<int64_t, Block*>> run;
+  std::vector<uint8_t> runOriginals;
   auto readRun = [&] {
     if (run.empty()) return;
-    std::vector<platform::File::Span> spans;
-    for (auto& [number, block] : run)
-      spans.push_back({block->original.data(), static_cast<size_t>(std::min(kBlock, size_ - number * kBlock))});
-    const int64_t saved = position_;
-    position_ = run.front().first * kBlock;
-    TransferSpans(spans.data(), static_cast<int>(spans.size()), false);
-    position_ = saved;
-    for (auto& [number, block] : run) record(number, *block);
+    const int64_t first = run.front().first;
+    runOriginals.resize(run.size() * static_cast<size_t>(kBlock));
+    ReadAt(first * kBlock, runOriginals.data(), std::min<int64_t>(int64_t(runOriginals.size()), size_ - first * kBlock));
+    for (auto& [number, block] : run) record(number, runOriginals.data() + (number - first) * kBlock, *block);
     run.clear();
   };
   for (auto& [number, block] : blocks_) {
     if (number * kBlock >= limit) break;
     if (!block.unread) {
       readRun();
-      record(number, block);
+      record(number, block.original.data(), block);
       continue;
     }
     if (!run.empty() && (number != run.back().first + 1 || run.size() >= 512)) readRun();
     block.unread = false;
-    block.original.assign(static_cast<size_t>(kBlock), 0);
     run.push_back({number, &block});
   }
   readRun();
@@ -682,12 +679,11 @@ bool TVSFSHugeFile::WriteJournal(const TVSFSJournal& journal) {
     failure_ = WriteFailure::kUnknown;
     return false;
   }
-  std::vector<uint8_t> scratch;
-  const std::vector<File::Span> spans = journal.Spans(scratch);
-  int64_t length = 0;
-  for (const auto& span : spans) length += int64_t(span.size);
-  if (journal_.WriteSpansAt(spans.data(), static_cast<int>(spans.size()), 0) != length ||
-      (durable_ && !journal_.Sync())) {
+  // One buffer, one write: a journal of scattered changes has thousands of
+  // entries, which as spans would take a system call per thousand.
+  const std::vector<uint8_t> bytes = journal.Encode();
+  const auto length = static_cast<int64_t>(bytes.size());
+  if (journal_.WriteAt(bytes.data(), length, 0) != length || (durable_ && !journal_.Sync())) {
     failure_ = WriteFailureOf(journal_.LastError());
     return false;
   }

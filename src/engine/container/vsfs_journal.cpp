@@ -30,6 +30,7 @@ T Get(const uint8_t* at) {
 void TVSFSJournal::AddChanges(int64_t offset, const uint8_t* before, const uint8_t* after, size_t length) {
   size_t at = 0;
   while (at < length) {
+    while (at + 64 <= length && std::memcmp(before + at, after + at, 64) == 0) at += 64;
     while (at + 8 <= length && Get<uint64_t>(before + at) == Get<uint64_t>(after + at)) at += 8;
     while (at < length && before[at] == after[at]) ++at;
     if (at == length) break;
@@ -43,38 +44,28 @@ void TVSFSJournal::AddChanges(int64_t offset, const uint8_t* before, const uint8
   }
 }
 
-std::vector<platform::File::Span> TVSFSJournal::Spans(std::vector<uint8_t>& scratch) const {
-  scratch.assign(static_cast<size_t>(kHeaderBytes + kEntryHeaderBytes * int64_t(ranges.size())), 0);
-  uint8_t* header = scratch.data();
-  std::memcpy(header, kSignature, 8);
-  Put<int64_t>(header + 8, oldSize);
-  Put<int32_t>(header + 16, static_cast<int32_t>(ranges.size()));
-  Put<int32_t>(header + 20, static_cast<int32_t>(witness.size()));
-  std::vector<platform::File::Span> spans{{header, static_cast<size_t>(kHeaderBytes)}};
-  uint32_t crc = crypto::Crc32(header, 24);
-  uint8_t* entry = header + kHeaderBytes;
-  for (const Range& range : ranges) {
-    Put<int64_t>(entry, range.offset);
-    Put<int32_t>(entry + 8, static_cast<int32_t>(range.bytes.size()));
-    crc = crypto::Crc32(entry, kEntryHeaderBytes, crc);
-    crc = crypto::Crc32(range.bytes.data(), range.bytes.size(), crc);
-    spans.push_back({entry, static_cast<size_t>(kEntryHeaderBytes)});
-    spans.push_back({const_cast<uint8_t*>(range.bytes.data()), range.bytes.size()});
-    entry += kEntryHeaderBytes;
-  }
-  crc = crypto::Crc32(witness.data(), witness.size(), crc);
-  spans.push_back({const_cast<uint8_t*>(witness.data()), witness.size()});
-  Put<uint32_t>(header + 24, crc);
-  return spans;
-}
-
+// The checksum covers the bytes in the order they are laid out, less the
+// checksum's own 8 bytes: it is taken over the finished buffer in two runs.
 std::vector<uint8_t> TVSFSJournal::Encode() const {
-  std::vector<uint8_t> scratch;
-  std::vector<uint8_t> out;
-  for (const platform::File::Span& span : Spans(scratch)) {
-    const auto* bytes = static_cast<const uint8_t*>(span.data);
-    out.insert(out.end(), bytes, bytes + span.size);
+  size_t length = static_cast<size_t>(kHeaderBytes) + witness.size();
+  for (const Range& range : ranges) length += static_cast<size_t>(kEntryHeaderBytes) + range.bytes.size();
+  std::vector<uint8_t> out(length, 0);
+  uint8_t* at = out.data();
+  std::memcpy(at, kSignature, 8);
+  Put<int64_t>(at + 8, oldSize);
+  Put<int32_t>(at + 16, static_cast<int32_t>(ranges.size()));
+  Put<int32_t>(at + 20, static_cast<int32_t>(witness.size()));
+  at += kHeaderBytes;
+  for (const Range& range : ranges) {
+    Put<int64_t>(at, range.offset);
+    Put<int32_t>(at + 8, static_cast<int32_t>(range.bytes.size()));
+    std::copy(range.bytes.begin(), range.bytes.end(), at + kEntryHeaderBytes);
+    at += kEntryHeaderBytes + static_cast<int64_t>(range.bytes.size());
   }
+  std::copy(witness.begin(), witness.end(), at);
+  uint32_t crc = crypto::Crc32(out.data(), 24);
+  crc = crypto::Crc32(out.data() + kHeaderBytes, length - static_cast<size_t>(kHeaderBytes), crc);
+  Put<uint32_t>(out.data() + 24, crc);
   return out;
 }
 

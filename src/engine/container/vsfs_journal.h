@@ -59,10 +59,6 @@ struct TVSFSJournal {
   // REQUIRES: offset past the ranges added so far.
   void AddChanges(int64_t offset, const uint8_t* before, const uint8_t* after, size_t length);
 
-  // The journal's bytes as spans over `scratch` (its header and the entry
-  // headers) and over the ranges themselves, which are not copied; valid
-  // while both live and neither changes.
-  std::vector<platform::File::Span> Spans(std::vector<uint8_t>& scratch) const;
   std::vector<uint8_t> Encode() const;
   // The journal in bytes, or nothing when they do not hold a whole, intact
   // one (a cleared signature, a cut file, a checksum that differs).

@@ -32,6 +32,8 @@ class TKeyComparator {
   // field (or of a text first field): 0 when unknown; two different non-zero
   // hints of records with the same prefix order them as Compare would.
   uint32_t Hint(const char* record) const;
+  // Whether Prefix or Hint look at the record (otherwise both are 0).
+  bool SummariesReadRecords() const { return prefixUsable_ || hintKey_ >= 0; }
   // Compares a list entry with a key record, using their prefixes and hints
   // first and reading the entry's record only when they do not decide.
   template <typename RecordOf>

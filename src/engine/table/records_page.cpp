@@ -13,15 +13,21 @@ TRecordsPage::TRecordsPage(int32_t recordSize, int32_t maxRecords)
 void TRecordsPage::Reserve(int32_t count) {
   size_t bytes = static_cast<size_t>(recordSize_) * static_cast<size_t>(count);
   if (data_.size() >= bytes) return;
+  const size_t wanted =
+      std::max(bytes, std::min(data_.size() * 2, static_cast<size_t>(recordSize_) * static_cast<size_t>(maxRecords_)));
+  platform::LargeBuffer grown;
   try {
-    data_.resize(std::max(bytes, std::min(data_.size() * 2, static_cast<size_t>(recordSize_) * static_cast<size_t>(maxRecords_))));
+    grown = platform::LargeBuffer(wanted);
   } catch (const std::bad_alloc&) {
     throw EngineError("TRecordsPage.SetMaxRecordCount - Unable to realloc memory.");
   }
+  if (loaded_) std::memcpy(grown.data(), data_.data(), static_cast<size_t>(count_) * static_cast<size_t>(recordSize_));
+  data_ = std::move(grown);
 }
 
 char* TRecordsPage::Load(int32_t first, int32_t count) {
   if (count > maxRecords_ || count < 0) throw EngineError("TRecordsPage.ReadRecords - Cannot read so many records.");
+  loaded_ = false;  // nothing to keep while growing
   Reserve(count);
   first_ = first;
   count_ = count;

@@ -2,7 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "platform/large_buffer.h"
 
 namespace ombrel::engine {
 
@@ -41,7 +42,9 @@ class TRecordsPage {
   int32_t first_ = 0;
   int32_t count_ = 0;
   bool loaded_ = false;
-  std::vector<char> data_;  // grows with the records held, up to maxRecords_
+  // Grows with the records held, up to maxRecords_; not cleared when it
+  // grows: a load fills what it covers.
+  platform::LargeBuffer data_;
 
   void Reserve(int32_t count);
 };

@@ -190,6 +190,7 @@ void TVelaDataManager::ResetState() {
   cipher_.reset();
   blobs_.Reset(512, 0);
   blobRanks_.clear();
+  recentChanges_.clear();
   layout_ = TRecordLayout{};
   hasBlobs_ = false;
   blobsDirty_ = false;
@@ -277,7 +278,7 @@ void TVelaDataManager::ReloadFromFiles() {
     }
     blobsDirty_ = false;
     CreateCache();
-    for (IndexState& index : indexes_) index.valid = false;
+    for (IndexState& index : indexes_) index.Invalidate();
   } catch (const std::exception&) {
     // Files that cannot be read back cannot be written to with confidence.
     readOnly_ = forcedReadOnly_ = true;

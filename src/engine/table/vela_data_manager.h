@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -133,6 +134,9 @@ class TVelaDataManager {
   int IndexNumber(const std::string& name) const;  // -1 when unknown
   const IndexHeaderType& IndexHeader(int i) const { return indexes_[static_cast<size_t>(i)].header; }
   bool IndexValid(int i) const { return indexes_[static_cast<size_t>(i)].valid; }
+  // The list's key order was checked (a list loaded from the index file is
+  // checked when it is first used to answer a query).
+  bool IndexChecked(int i) const { return indexes_[static_cast<size_t>(i)].checked; }
   // Entry at position p of index i (built first if needed).
   int32_t IndexEntry(int i, int32_t p);
   std::vector<int32_t> IndexList(int i);
@@ -150,6 +154,18 @@ class TVelaDataManager {
   int64_t ChangeStamp() const {
     return static_cast<int64_t>(static_cast<uint64_t>(reloads_) << 32 | static_cast<uint32_t>(header_.changeCounter));
   }
+  // One change of the records, as appends, updates and deletes make them.
+  struct TRecordChange {
+    enum class Kind : uint8_t { kAppend, kUpdate, kDelete };
+    Kind kind;
+    int32_t record;  // the record appended, updated or deleted
+    int32_t moved;   // delete: the former last record, now at `record`; -1 when none moved
+  };
+  // The record changes that led from ChangeStamp() == stamp to the present,
+  // oldest first, for a caller that keeps its own view of the records in
+  // step. False when they are not all known: too many since, or the records
+  // changed otherwise (a reload, a rebuild, emptying, a failed change).
+  bool ChangesSince(int64_t stamp, std::vector<TRecordChange>& changes);
   bool IsOpen() const { return open_; }
   bool IsReadOnly() const { return readOnly_; }
   const std::string& TableName() const { return tableName_; }
@@ -167,11 +183,27 @@ class TVelaDataManager {
   TAbstractFile* DataFile() const { return dat_; }
 
  private:
+  // An index list is valid when it holds every record once (built, loaded
+  // from the index file with the table's change counter, or kept in step
+  // with the changes since), and checked once its key order is known to be
+  // right. A list loaded from the file is taken as it is (its record numbers
+  // were checked to be a permutation) and stays in `saved` until it is
+  // first needed: its entries are then made from the records, and before it
+  // answers its first query its order is checked in one pass (a list out of
+  // order is rebuilt). Changes keep an unchecked list in step without
+  // checking it: a list that was out of order stays out of order under
+  // inserts and removals, so the check still catches it.
   struct IndexState {
     IndexHeaderType header;
     TIndexList list;
     bool valid = false;
+    bool checked = false;
+    std::vector<int32_t> saved;  // the list as loaded, until its entries are made
     std::unique_ptr<TKeyComparator> comparator;
+    void Invalidate() {
+      valid = checked = false;
+      std::vector<int32_t>().swap(saved);
+    }
   };
 
   // Life cycle (vela_data_manager.cpp)
@@ -218,9 +250,14 @@ class TVelaDataManager {
   // Record r through the cache, unchecked: for callers holding the lock with
   // a valid record number.
   const char* RecordAt(int32_t r) { return cache_->Record(r, header_.recordCount); }
+  // Asks the processor for record r when its page is in the cache. REQUIRES:
+  // r valid.
+  void PrefetchRecord(int32_t r);
   void BringIndexesUpToDate();
   bool MaintainAllIndexes();
   void RaiseAutoInc(const char* buffer);
+  // Keeps change in recentChanges_; before: ChangeStamp() before the change.
+  void NoteChange(TRecordChange change, int64_t before);
   void LogRecord(int32_t r, const char* buffer);
   std::string ComputeCrcText(const char* buffer);
 
@@ -240,7 +277,13 @@ class TVelaDataManager {
   // Inserts record r (its contents: record) at its place; returns the position.
   int32_t InsertEntry(IndexState& index, const char* record, int32_t r);
   void LoadIndexes();
-  bool InKeyOrder(const IndexState& index, const std::vector<int32_t>& list);
+  // Calls use(recordOf) with recordOf(r) the plain record r: through the
+  // cache, or, when the cache cannot hold the table, from one read of every
+  // record.
+  void WithEveryRecord(const std::function<void(const std::function<const char*(int32_t)>&)>& use);
+  // Makes the entries of a list loaded from the index file (no-op otherwise).
+  void MakeSavedEntries(IndexState& index);
+  bool InKeyOrder(const IndexState& index);
   void SaveIndexFile();
   void RebuildAllIndexes();
   void MakeComparator(IndexState& index);
@@ -265,6 +308,14 @@ class TVelaDataManager {
   int flushHolds_ = 0;                // HoldAutoFlush nesting
   int batchDepth_ = 0;                // WriteAtomically nesting
   uint32_t reloads_ = 0;              // reloads from the files, for ChangeStamp
+  // The latest record changes with the stamps before and after each, oldest
+  // first (ChangesSince); a change of the stamp without an entry breaks the
+  // chain, so nothing else needs to clear it.
+  struct LoggedChange {
+    int64_t before, after;
+    TRecordChange change;
+  };
+  std::deque<LoggedChange> recentChanges_;
   bool headersDirty_ = false;        // table header changed without a record change
   bool blobsDirty_ = false;           // BLOB headers changed since the last save
   uint64_t burstTick_ = 0;            // tick of the last change

@@ -137,18 +137,38 @@ void TVelaDataManager::AddAutomaticIndexes(bool all) {
   }
 }
 
+void TVelaDataManager::WithEveryRecord(const std::function<void(const std::function<const char*(int32_t)>&)>& use) {
+  if (cacheOn_ || header_.recordCount == 0) {
+    use([this](int32_t r) { return RecordAt(r); });
+    return;
+  }
+  // Without the cache, the records are read once for the whole pass.
+  auto size = static_cast<size_t>(layout_.recordSize);
+  std::vector<char> all(size * static_cast<size_t>(header_.recordCount));
+  LoadRecords(0, header_.recordCount, all.data());
+  use([&](int32_t r) -> const char* { return all.data() + static_cast<size_t>(r) * size; });
+}
+
 void TVelaDataManager::BuildIndex(int i, bool progress) {
   std::lock_guard lock(mutex_);
   IndexState& index = indexes_[static_cast<size_t>(i)];
+  if (index.valid && !index.checked) {
+    MakeSavedEntries(index);
+    if (InKeyOrder(index)) {
+      index.checked = true;
+      return;
+    }
+    index.Invalidate();  // a damaged list: made again from the records
+  }
   if (index.valid) return;
-  index.valid = true;
+  index.valid = index.checked = true;
   // The first attached cursor hears of the build: a start and a finish
   // around the one sort.
   const TDatasetLink* listener = progress && !links_.empty() && links_.front()->buildProgress ? links_.front() : nullptr;
   if (listener != nullptr) listener->buildProgress(0, true, false);
   std::vector<TIndexEntry> order(static_cast<size_t>(header_.recordCount));
   const TKeyComparator& comparator = *index.comparator;
-  auto sort = [&](const std::function<const char*(int32_t)>& record) {
+  WithEveryRecord([&](const std::function<const char*(int32_t)>& record) {
     for (int32_t r = 0; r < header_.recordCount; ++r) {
       const char* rec = record(r);
       order[static_cast<size_t>(r)] = {comparator.Prefix(rec), r, comparator.Hint(rec)};
@@ -156,22 +176,56 @@ void TVelaDataManager::BuildIndex(int i, bool progress) {
     std::stable_sort(order.begin(), order.end(), [&](const TIndexEntry& a, const TIndexEntry& b) {
       return comparator.CompareEntries(a, b, record) < 0;
     });
-  };
-  if (cacheOn_ || header_.recordCount == 0) {
-    sort([this](int32_t r) { return RecordAt(r); });
-  } else {
-    // Without the cache, the records are read once for the sort.
-    auto size = static_cast<size_t>(layout_.recordSize);
-    std::vector<char> all(size * order.size());
-    LoadRecords(0, header_.recordCount, all.data());
-    sort([&](int32_t r) -> const char* { return all.data() + static_cast<size_t>(r) * size; });
-  }
+  });
   index.list.Assign(order);
   if (listener != nullptr) listener->buildProgress(100, false, true);
 }
 
+void TVelaDataManager::MakeSavedEntries(IndexState& index) {
+  if (index.saved.empty()) return;
+  const TKeyComparator& comparator = *index.comparator;
+  std::vector<TIndexEntry> entries(index.saved.size());
+  auto make = [&](const std::function<const char*(int32_t)>& record) {
+    for (size_t k = 0; k < entries.size(); ++k) {
+      const int32_t r = index.saved[k];
+      const char* rec = record(r);
+      entries[k] = {comparator.Prefix(rec), r, comparator.Hint(rec)};
+    }
+  };
+  if (comparator.SummariesReadRecords()) {
+    WithEveryRecord(make);
+  } else {
+    make([](int32_t) { return nullptr; });
+  }
+  index.list.Assign(entries);
+  std::vector<int32_t>().swap(index.saved);
+}
+
+// One pass over the list comparing neighbours: their prefixes and hints
+// settle most pairs without reading the records; the records of the pairs
+// ahead are fetched while the present pair is compared (the list visits
+// them in key order, scattered over the table).
+bool TVelaDataManager::InKeyOrder(const IndexState& index) {
+  std::vector<TIndexEntry> entries;
+  entries.reserve(static_cast<size_t>(index.list.Count()));
+  index.list.VisitFrom(0, [&](const TIndexEntry& entry) {
+    entries.push_back(entry);
+    return true;
+  });
+  constexpr size_t kAhead = 16;
+  const TKeyComparator& comparator = *index.comparator;
+  bool ordered = true;
+  WithEveryRecord([&](const std::function<const char*(int32_t)>& record) {
+    for (size_t p = 1; p < entries.size() && ordered; ++p) {
+      if (p + kAhead < entries.size()) PrefetchRecord(entries[p + kAhead].recordNo);
+      ordered = comparator.CompareEntries(entries[p - 1], entries[p], record) <= 0;
+    }
+  });
+  return ordered;
+}
+
 void TVelaDataManager::RebuildAllIndexes() {
-  for (IndexState& index : indexes_) index.valid = false;
+  for (IndexState& index : indexes_) index.Invalidate();
   for (int i = 0; i < IndexCount(); ++i) BuildIndex(i);
 }
 
@@ -196,12 +250,14 @@ int32_t TVelaDataManager::InsertEntry(IndexState& index, const char* record, int
 
 int32_t TVelaDataManager::FindKey(int i, const char* key, int partialChars) {
   std::lock_guard lock(mutex_);
+  BuildIndex(i);
   return SearchKey(i, key, partialChars);
 }
 
 int32_t TVelaDataManager::SearchKey(int i, const char* key, int partialChars) {
   if (!indexes_[static_cast<size_t>(i)].valid) BuildIndex(i);
   IndexState& index = indexes_[static_cast<size_t>(i)];
+  MakeSavedEntries(index);
   const TKeyComparator& comparator = *index.comparator;
   uint64_t prefix = comparator.Prefix(key);
   uint32_t hint = comparator.Hint(key);
@@ -214,12 +270,16 @@ int32_t TVelaDataManager::SearchKey(int i, const char* key, int partialChars) {
 int32_t TVelaDataManager::FindRecord(int i, int32_t r) {
   std::lock_guard lock(mutex_);
   if (r < 0 || r >= header_.recordCount) return -1;
+  BuildIndex(i);
   return SearchRecord(i, r);
 }
 
+// Also used on a list not yet checked (keeping it in step with a change):
+// wherever the searches miss, the record is looked for along the whole list.
 int32_t TVelaDataManager::SearchRecord(int i, int32_t r) {
   if (!indexes_[static_cast<size_t>(i)].valid) BuildIndex(i);
   IndexState& index = indexes_[static_cast<size_t>(i)];
+  MakeSavedEntries(index);
   const TKeyComparator& comparator = *index.comparator;
   const char* current = RecordAt(r);
   scratch_.assign(current, current + layout_.recordSize);
@@ -266,19 +326,6 @@ std::vector<int32_t> TVelaDataManager::IndexList(int i) {
   return indexes_[static_cast<size_t>(i)].list.ToVector();
 }
 
-// A saved list whose entries are not in key order (a damaged definition or
-// list) is rebuilt rather than trusted.
-bool TVelaDataManager::InKeyOrder(const IndexState& index, const std::vector<int32_t>& list) {
-  auto size = static_cast<size_t>(layout_.recordSize);
-  std::vector<char> previous(size);
-  for (size_t p = 0; p < list.size(); ++p) {
-    const char* record = GetRecord(list[p]);
-    if (p > 0 && index.comparator->Compare(previous.data(), record) > 0) return false;
-    std::copy(record, record + size, previous.begin());
-  }
-  return true;
-}
-
 void TVelaDataManager::LoadIndexes() {
   std::vector<char> image(static_cast<size_t>(std::max<int64_t>(idx_->GetSize(), 0)));
   idx_->SetPosition(0);
@@ -294,20 +341,17 @@ void TVelaDataManager::LoadIndexes() {
       IndexState state;
       state.header = std::move(content.headers[i]);
       MakeComparator(state);
-      if (header_.recordCount == 0) state.valid = true;
-      else if (content.listsRead && InKeyOrder(state, content.lists[i])) {
-        std::vector<TIndexEntry> entries;
-        entries.reserve(content.lists[i].size());
-        for (int32_t r : content.lists[i]) {
-          const char* record = RecordAt(r);
-          entries.push_back({state.comparator->Prefix(record), r, state.comparator->Hint(record)});
-        }
-        state.list.Assign(entries);
+      if (header_.recordCount == 0) {
+        state.valid = state.checked = true;
+      } else if (content.listsRead) {
+        // Trusted for now: checked before its first query (IndexState).
+        state.saved = std::move(content.lists[i]);
         state.valid = true;
       }
       indexes_.push_back(std::move(state));
     }
-    for (int i = 0; i < IndexCount(); ++i) BuildIndex(i);
+    for (int i = 0; i < IndexCount(); ++i)
+      if (!indexes_[static_cast<size_t>(i)].valid) BuildIndex(i);
     return;
   }
   auto automatic = std::count_if(content.headers.begin(), content.headers.end(),

@@ -32,7 +32,7 @@ void TVelaDataManager::LoadRecords(int32_t first, int32_t count, char* out) {
   auto size = static_cast<int64_t>(layout_.recordSize);
   int64_t start = layout_.dataStart + first * size;
   int64_t onDisk = std::clamp<int64_t>((dat_->GetSize() - start) / size, 0, count);
-  std::memset(out, 0, static_cast<size_t>(count * size));
+  std::memset(out + onDisk * size, 0, static_cast<size_t>((count - onDisk) * size));
   if (onDisk > 0) {
     dat_->SetPosition(start);
     dat_->ReadBuffer(out, onDisk * size);
@@ -54,15 +54,16 @@ const char* TVelaDataManager::GetRecord(int32_t r) {
 
 void TVelaDataManager::PrefetchRecords(const int32_t* records, size_t count) {
   std::lock_guard lock(mutex_);
-  if (!cache_) return;
+  for (size_t k = 0; k < count; ++k)
+    if (records[k] >= 0 && records[k] < header_.recordCount) PrefetchRecord(records[k]);
+}
+
+void TVelaDataManager::PrefetchRecord(int32_t r) {
+  const char* record = cache_ ? cache_->LoadedRecord(r) : nullptr;
+  if (record == nullptr) return;
   const auto size = static_cast<size_t>(layout_.recordSize);
-  for (size_t k = 0; k < count; ++k) {
-    if (records[k] < 0 || records[k] >= header_.recordCount) continue;
-    const char* record = cache_->LoadedRecord(records[k]);
-    if (record == nullptr) continue;
-    for (size_t offset = 0; offset < size; offset += kCacheLine) __builtin_prefetch(record + offset);
-    __builtin_prefetch(record + size - 1);
-  }
+  for (size_t offset = 0; offset < size; offset += kCacheLine) __builtin_prefetch(record + offset);
+  __builtin_prefetch(record + size - 1);
 }
 
 std::vector<char> TVelaDataManager::NewRecordBuffer() const {
@@ -112,6 +113,36 @@ void TVelaDataManager::LogRecord(int32_t r, const char* buffer) {
   log_->AddRecord(burstTick_, r, copy.data(), size);
 }
 
+namespace {
+// Enough for a compaction of the blank tasks or a series written at once;
+// a caller further behind makes its view again from the records.
+constexpr size_t kKeptChanges = 4096;
+}  // namespace
+
+void TVelaDataManager::NoteChange(TRecordChange change, int64_t before) {
+  if (recentChanges_.size() >= kKeptChanges) recentChanges_.pop_front();
+  recentChanges_.push_back({before, ChangeStamp(), change});
+}
+
+bool TVelaDataManager::ChangesSince(int64_t stamp, std::vector<TRecordChange>& changes) {
+  std::lock_guard lock(mutex_);
+  changes.clear();
+  const int64_t now = ChangeStamp();
+  if (stamp == now) return true;
+  // The entries from the one that starts at stamp must follow each other
+  // up to the present stamp.
+  auto from = std::find_if(recentChanges_.rbegin(), recentChanges_.rend(),
+                           [stamp](const LoggedChange& logged) { return logged.before == stamp; });
+  if (from == recentChanges_.rend()) return false;
+  int64_t reached = stamp;
+  for (auto it = from.base() - 1; it != recentChanges_.end(); ++it) {
+    if (it->before != reached) return false;
+    reached = it->after;
+    changes.push_back(it->change);
+  }
+  return reached == now;
+}
+
 static void RequireWritable(bool open, bool readOnly, const char* operation) {
   if (!open) throw EngineError(std::string("TVelaDataManager.") + operation + " - table is not open.");
   if (readOnly) throw EngineError(std::string("TVelaDataManager.") + operation + " - table is read-only.");
@@ -122,6 +153,7 @@ int32_t TVelaDataManager::qvAppendRecord(const char* buffer, int activeIndex) {
   RequireWritable(open_, readOnly_, "qvAppendRecord");
   BringIndexesUpToDate();
   RaiseAutoInc(buffer);
+  const int64_t before = ChangeStamp();
   CountChange();
   if (cacheOn_ && cache_->GaveUpPage() && !cache_->AnyLocked()) {
     caching_ = false;
@@ -135,11 +167,13 @@ int32_t TVelaDataManager::qvAppendRecord(const char* buffer, int activeIndex) {
   int32_t result = -1;
   for (int i = 0; i < IndexCount(); ++i) {
     IndexState& index = indexes_[static_cast<size_t>(i)];
-    if (!all && i != activeIndex) index.valid = false;
+    if (!all && i != activeIndex) index.Invalidate();
     if (!index.valid) continue;
+    MakeSavedEntries(index);
     int32_t position = InsertEntry(index, buffer, r);
     if (i == activeIndex) result = position;
   }
+  NoteChange({TRecordChange::Kind::kAppend, r, -1}, before);
   AutoFlushCheck();
   return result;
 }
@@ -151,6 +185,7 @@ int32_t TVelaDataManager::qvUpdateRecord(const char* buffer, int activeIndex, in
     throw EngineError("TVelaDataManager.qvUpdateRecord - invalid record Number, recPos = " + std::to_string(r));
   BringIndexesUpToDate();
   RaiseAutoInc(buffer);
+  const int64_t before = ChangeStamp();
   CountChange();
   bool all = MaintainAllIndexes();
   char* slot = cache_->Record(r, header_.recordCount);
@@ -159,15 +194,16 @@ int32_t TVelaDataManager::qvUpdateRecord(const char* buffer, int activeIndex, in
   try {
     for (int i = 0; i < IndexCount(); ++i) {
       IndexState& index = indexes_[static_cast<size_t>(i)];
-      if (!all && i != activeIndex) index.valid = false;
+      if (!all && i != activeIndex) index.Invalidate();
       if (!index.valid) continue;
+      MakeSavedEntries(index);
       if (index.comparator->Compare(slot, buffer) == 0) {
         if (i == activeIndex) result = SearchRecord(i, r);
         continue;
       }
       int32_t current = SearchRecord(i, r);
       if (current < 0) {  // the list lost the record: rebuild it from the records
-        index.valid = false;
+        index.Invalidate();
         continue;
       }
       index.list.Erase(current);
@@ -183,6 +219,7 @@ int32_t TVelaDataManager::qvUpdateRecord(const char* buffer, int activeIndex, in
   cache_->UnlockRecordPage(r);
   if (activeIndex >= 0 && activeIndex < IndexCount() && !indexes_[static_cast<size_t>(activeIndex)].valid)
     result = SearchRecord(activeIndex, r);
+  NoteChange({TRecordChange::Kind::kUpdate, r, -1}, before);
   AutoFlushCheck();
   return result;
 }
@@ -193,13 +230,14 @@ int32_t TVelaDataManager::qvDeleteRecord(int activeIndex, int32_t r) {
   if (r < 0 || r >= header_.recordCount)
     throw EngineError("TVelaDataManager.qvDeleteRecord - invalid record Number, recPos = " + std::to_string(r));
   BringIndexesUpToDate();
+  const int64_t before = ChangeStamp();
   CountChange();
   bool all = MaintainAllIndexes();
   int32_t last = header_.recordCount - 1;
   int32_t result = -1;
   for (int i = 0; i < IndexCount(); ++i) {
     IndexState& index = indexes_[static_cast<size_t>(i)];
-    if (!all && i != activeIndex) index.valid = false;
+    if (!all && i != activeIndex) index.Invalidate();
     if (!index.valid) continue;
     int32_t c = SearchRecord(i, r);
     if (c < 0) throw EngineError("TVelaDataManager.qvDeleteRecord - invalid record Number, recPos = " + std::to_string(r));
@@ -221,6 +259,7 @@ int32_t TVelaDataManager::qvDeleteRecord(int activeIndex, int32_t r) {
   }
   cache_->DropLast(last);
   --header_.recordCount;
+  NoteChange({TRecordChange::Kind::kDelete, r, r < last ? last : -1}, before);
   AutoFlushCheck();
   return result;
 }

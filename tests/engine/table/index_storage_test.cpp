@@ -233,6 +233,48 @@ TEST_F(IndexStorageTest, StaleIndexFileIsRebuiltOnOpening) {
   EXPECT_EQ(h.T().IndexList(1), current[1]);
 }
 
+// A saved list is trusted when it is loaded and checked against the records
+// before it answers its first query: two entries swapped (every record still
+// once, the table's change counter) give no wrong answer, whichever query
+// comes first and also after changes made to the list meanwhile.
+TEST_F(IndexStorageTest, SavedListOutOfKeyOrderIsMadeAgainBeforeItAnswers) {
+  h.T().AddIndex("ind_b", "B", false, "", "", 0);
+  for (int i = 0; i < 20; ++i) Append(i, std::string(1, static_cast<char>('a' + (i * 7) % 20)));
+  h.Close();
+  std::vector<char> damaged = h.Bytes(".idx");
+  const size_t list = damaged.size() - 20 * 4;  // ind_b's list comes last
+  std::swap_ranges(damaged.begin() + list, damaged.begin() + list + 4, damaged.begin() + list + 40);
+  struct Case {
+    const char* name;
+    bool changesFirst;
+    bool searchFirst;
+  };
+  for (const Case& c : {Case{"a list first", false, false}, Case{"a search first", false, true},
+                        Case{"changes, then a search", true, true}}) {
+    SCOPED_TRACE(c.name);
+    h.Bytes(".idx") = damaged;
+    ASSERT_EQ(h.Open(), 0);
+    EXPECT_FALSE(h.T().IndexChecked(1));
+    if (c.changesFirst) {
+      Append(99, "kk", 1);
+      h.T().qvDeleteRecord(1, 3);
+    }
+    std::optional<int32_t> found;
+    if (c.searchFirst) {
+      Rec key(h.T());
+      key.Str(1, "k");
+      found = h.T().FindKey(1, key.data());
+    }
+    const std::vector<std::string> texts = TextsInOrder("ind_b");
+    EXPECT_TRUE(std::is_sorted(texts.begin(), texts.end()));
+    EXPECT_EQ(texts.size(), static_cast<size_t>(h.T().RecordCount()));
+    if (found) {
+      EXPECT_EQ(*found, std::lower_bound(texts.begin(), texts.end(), "k") - texts.begin());
+    }
+    h.Close();
+  }
+}
+
 TEST_F(IndexStorageTest, SmallTableBurstMaintainsOnlyTheActiveIndexUntilNeeded) {
   h.T().AddIndex("a", "A", false, "", "", 0);
   for (int i = 0; i < 150; ++i) {

@@ -108,6 +108,36 @@ TEST_F(TableStorageTest, DeletingLastRecordMovesNothing) {
   EXPECT_EQ(h.Bytes(".dat").size(), 818u + 2 * 57u);
 }
 
+// The changes since a stamp come in order with the record moves of the
+// deletes, as long as nothing else changed the records.
+TEST_F(TableStorageTest, ChangesSinceAStampListTheRecordChangesUntilTheRecordsChangeOtherwise) {
+  using Change = TVelaDataManager::TRecordChange;
+  using Kind = Change::Kind;
+  for (int i = 0; i < 3; ++i) Append(i, "r");
+  const int64_t stamp = h.T().ChangeStamp();
+  Append(3, "d");
+  Rec changed(h.T(), h.T().GetRecord(1));
+  changed.Int(0, 10);
+  h.T().qvUpdateRecord(changed.data(), 0, 1);
+  h.T().qvDeleteRecord(0, 0);  // the last record (3) moves into 0
+  h.T().qvDeleteRecord(0, 2);  // the last one: nothing moves
+  std::vector<Change> changes;
+  ASSERT_TRUE(h.T().ChangesSince(stamp, changes));
+  const std::vector<std::tuple<Kind, int32_t, int32_t>> expected{
+      {Kind::kAppend, 3, -1}, {Kind::kUpdate, 1, -1}, {Kind::kDelete, 0, 3}, {Kind::kDelete, 2, -1}};
+  ASSERT_EQ(changes.size(), expected.size());
+  for (size_t k = 0; k < changes.size(); ++k)
+    EXPECT_EQ(std::make_tuple(changes[k].kind, changes[k].record, changes[k].moved), expected[k]) << k;
+  EXPECT_TRUE(h.T().ChangesSince(h.T().ChangeStamp(), changes));
+  EXPECT_TRUE(changes.empty());
+
+  const int64_t beforeDiscard = h.T().ChangeStamp();
+  Append(5, "e");
+  h.T().DiscardPendingChanges();  // the table reads as its files again
+  EXPECT_FALSE(h.T().ChangesSince(beforeDiscard, changes));
+  EXPECT_FALSE(h.T().ChangesSince(stamp, changes));
+}
+
 TEST_F(TableStorageTest, HighestAutoIncOnlyRises) {
   Rec seven(h.T());
   seven.Id(7).Int(0, 1);
