@@ -23,7 +23,12 @@ for t in "${targets[@]}"; do
   echo "fuzz: $t for ${seconds}s"
   args=("$corpus")
   [ -d "$seeds" ] && args+=("$seeds")
-  build/fuzz/tests/fuzz/"$t" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=2048 "${args[@]}" 2>&1 \
-    | grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+ +DONE|==[0-9]+==|SUMMARY)' || true
-  [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz: $t failed"; exit 1; }
+  # The fuzzer's status is kept before its output is filtered: a crash must
+  # fail the run even though the filter succeeds.
+  status=0
+  output=$(build/fuzz/tests/fuzz/"$t" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=2048 \
+    "${args[@]}" 2>&1) || status=$?
+  grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+ +DONE|==[0-9]+==|SUMMARY|Test unit written)' \
+    <<<"$output" || true
+  [ "$status" -eq 0 ] || { echo "fuzz: $t failed (exit $status)"; exit 1; }
 done

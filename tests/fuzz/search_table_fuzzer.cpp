@@ -131,15 +131,19 @@ void Agree(const Outcome& a, const Outcome& b) {
 }
 
 // The cursor's visible list under the filter: the accepted records in the
-// order of its index. A filter that fails leaves the list empty.
+// order of its index. An expression that fails to evaluate raises when the
+// filter is set or, as the cursor makes its list when first used, at that
+// use; every later use raises again, so no record is ever walked.
 void CheckCursor(FixedTable& table, const std::string& text, TFilterOptions options, const Outcome& expected) {
   TVelaTable& cursor = table.Cursor();
   cursor.SetFiltered(false);
   cursor.SetFilterOptions(options);
   cursor.SetFilter(text);
   bool failed = false;
+  std::vector<int32_t> visible;
   try {
     cursor.SetFiltered(true);
+    visible = cursor.VisibleList();
   } catch (const EngineError&) {
     failed = true;
   }
@@ -149,9 +153,13 @@ void CheckCursor(FixedTable& table, const std::string& text, TFilterOptions opti
     for (int32_t r : table.Storage().IndexList(table.Storage().IndexNumber("ix_t")))
       if (expected.bits[static_cast<size_t>(r)]) wanted.push_back(r);
   }
-  if (cursor.VisibleList() != wanted) __builtin_trap();
+  if (visible != wanted) __builtin_trap();
   int walked = 0;
-  for (cursor.First(); !cursor.Eof(); cursor.Next()) ++walked;
+  try {
+    for (cursor.First(); !cursor.Eof(); cursor.Next()) ++walked;
+  } catch (const EngineError&) {
+    if (!failed) __builtin_trap();
+  }
   if (walked != static_cast<int>(wanted.size())) __builtin_trap();
 }
 
