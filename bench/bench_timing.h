@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 namespace ombrel::bench {
 
@@ -20,6 +21,13 @@ inline double Best(int runs, const std::function<void()>& work) {
   double best = 1e9;
   for (int i = 0; i < runs; ++i) best = std::min(best, Seconds(work));
   return best;
+}
+
+// The middle value of a few runs' times (the upper middle for an even
+// count), less swayed than the mean by a run another program slowed.
+inline double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
 // Processor seconds the calling thread spends on one run of work: unlike

@@ -22,6 +22,7 @@
 #include "agenda/task_hint.h"
 #include "agenda/task_operations.h"
 #include "agenda_file.h"
+#include "bench_timing.h"
 #include "app/legend.h"
 #include "app/process_state.h"
 #include "mainwindow/day_panel.h"
@@ -48,14 +49,7 @@ void WriteAgenda(const std::string& path) {
 }
 
 double Ms(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return 1000 * bench::Seconds(work);
 }
 
 }  // namespace
@@ -85,7 +79,7 @@ int main(int argc, char** argv) {
   panel.Refresh(day);  // reads the day index once
   std::vector<double> refresh;
   for (int round = 0; round < kRounds; ++round) refresh.push_back(Ms([&] { panel.Refresh(day); }));
-  const double refreshMs = Median(refresh);
+  const double refreshMs = bench::Median(refresh);
   std::printf("day panel refresh:                         %8.3f ms\n", refreshMs);
 
   QString text;
@@ -95,8 +89,8 @@ int main(int argc, char** argv) {
     std::vector<double> hint;
     for (int round = 0; round < kRounds; ++round)
       hint.push_back(Ms([&] { text = agenda::TaskHint(agenda, settings, id, 2); }));
-    std::printf("hint of the %-12s occurrence:          %8.3f ms  ratio %.2f (target <= 2)\n", name, Median(hint),
-                Median(hint) / refreshMs);
+    std::printf("hint of the %-12s occurrence:          %8.3f ms  ratio %.2f (target <= 2)\n", name, bench::Median(hint),
+                bench::Median(hint) / refreshMs);
   }
   if (!text.endsWith(QStringLiteral("...</P>"))) std::printf("unexpected hint: %s\n", qPrintable(text));
 
@@ -108,8 +102,8 @@ int main(int argc, char** argv) {
     refreshAfter.push_back(Ms([&] { panel.Refresh(day); }));
     hintAfter.push_back(Ms([&] { text = agenda::TaskHint(agenda, settings, kSeries / 2, 2); }));
   }
-  std::printf("after a change: refresh %8.3f ms, first hint %8.3f ms  ratio %.2f\n", Median(refreshAfter),
-              Median(hintAfter), Median(hintAfter) / Median(refreshAfter));
+  std::printf("after a change: refresh %8.3f ms, first hint %8.3f ms  ratio %.2f\n", bench::Median(refreshAfter),
+              bench::Median(hintAfter), bench::Median(hintAfter) / bench::Median(refreshAfter));
 
   // The same later days read through tableTache's series filter.
   engine::TVelaTable& tache = database.tableTache();

@@ -18,6 +18,7 @@
 #include "agenda/agenda_database.h"
 #include "agenda/cursor_agenda.h"
 #include "agenda_file.h"
+#include "bench_timing.h"
 #include "app/legend.h"
 #include "app/process_state.h"
 #include "mainwindow/day_panel.h"
@@ -89,9 +90,7 @@ MonthTimes MonthMs(const std::string& path, app::DateValue month) {
     ShowDay(grid, panel, selected);
     times.push_back(MillisecondsSince(start));
   }
-  const double firstMonth = times.front();
-  std::sort(times.begin(), times.end());
-  return {firstMonth, times[times.size() / 2]};
+  return {times.front(), bench::Median(times)};
 }
 
 // Milliseconds of one edit as the task editor makes it (a task of the day
@@ -125,8 +124,7 @@ double EditMs(const std::string& path, app::DateValue day, bool post) {
     ShowDay(grid, panel, selected);
     times.push_back(MillisecondsSince(start));
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return bench::Median(times);
 }
 
 }  // namespace
