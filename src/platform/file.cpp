@@ -258,6 +258,10 @@ bool File::Sync() {
   return ::fdatasync(fd_) == 0 || FailedWithErrno();
 }
 
+void File::StartWriteBack() {
+  if (fd_ >= 0 && access_ == Access::ReadWrite) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void File::AdviseRandom() {
   if (fd_ >= 0) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_RANDOM);
 }

@@ -64,6 +64,10 @@ class File {
   // or below the current one changes nothing.
   bool Reserve(int64_t size);
   bool Sync();                       // data to disk
+  // Asks the system to start sending the written bytes to the disk now,
+  // without waiting: a later Sync then has less left to wait for. Only a
+  // hint; it reports nothing and makes nothing durable by itself.
+  void StartWriteBack();
   void AdviseRandom();               // random-access hint
   // Why the last failing write, size change or sync failed.
   Error LastError() const { return error_; }

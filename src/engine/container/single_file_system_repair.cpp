@@ -167,6 +167,9 @@ bool TVSingleFileSystem::Rebuild(std::string& log, bool deleteCorrupted, bool sa
               fresh->OutOfSpace();
               throw EngineError("Not enough space");
             }
+            // The disk takes the copy while the next runs are read: the
+            // flush before the swap then waits for little.
+            if (got > 0) fresh->pages_->File().StartWriteBack();
             tally.total += got;
             k += static_cast<size_t>(got);
             if (got == want) continue;
@@ -212,6 +215,8 @@ bool TVSingleFileSystem::Rebuild(std::string& log, bool deleteCorrupted, bool sa
         fresh->DeleteFile(path);
       }
     }
+    // The copy takes the old file's place only once it is on the disk.
+    fresh->pages_->File().Flush();
   } catch (const std::exception& e) {
     log += std::string("Critical error occured. Original file restored.") + kEol + e.what();
     dropFresh();

@@ -35,6 +35,9 @@ class TVSFSAbstractFile {
   // Sends the written bytes to the disk; false when the system reports that
   // it could not (LastFailure() says why).
   virtual bool Flush() = 0;
+  // Starts sending the written bytes to the disk without waiting (a hint
+  // that shortens the next Flush; nothing to do in memory).
+  virtual void StartWriteBack() {}
   // Bytes read or written at the position, which advances; short or -1 on error.
   virtual int64_t Read(void* buffer, int64_t count) = 0;
   virtual int64_t Write(const void* buffer, int64_t count) = 0;

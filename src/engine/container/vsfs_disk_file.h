@@ -16,6 +16,7 @@ class TVSFSDiskFile : public TVSFSAbstractFile {
   void Open(bool create) override;
   void Close() override;
   bool Flush() override;
+  void StartWriteBack() override { file_.StartWriteBack(); }
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t ReadSpans(const platform::File::Span* spans, int count) override;

@@ -382,6 +382,10 @@ void TVSFSHugeFile::Flush() {
   if (!SyncParts()) throw EngineWriteError(kFlushError, failure_);
 }
 
+void TVSFSHugeFile::StartWriteBack() {
+  for (Part& part : parts_) part.file->StartWriteBack();
+}
+
 void TVSFSHugeFile::CopyTo(TVSFSAbstractFile& target) {
   TPartHeader header{maxPartSize_, ""};
   auto bytes = header.Encode();

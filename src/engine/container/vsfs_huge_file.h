@@ -71,6 +71,9 @@ class TVSFSHugeFile {
   // Raises EngineWriteError "TVSFSHugeFile.Flush - Stream flush error" when
   // the system reports a failure.
   void Flush();
+  // Starts sending the parts' written bytes to the disk without waiting, so
+  // that the next Flush has less left to wait for (outside batches).
+  void StartWriteBack();
 
   // Batches (above). Begin and commit nest; only the outermost pair writes.
   // BeginBatch first finishes giving back the bytes of a failed batch and

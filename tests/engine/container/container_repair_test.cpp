@@ -90,6 +90,35 @@ TEST_F(ContainerRepair, CancelRestoresTheOriginal) {
   EXPECT_EQ(test::ReadWholeFile(*fs, "good.dat"), std::string(9000, 'g'));
 }
 
+// A disk that cannot make the rebuilt copy durable: the copy must not take
+// the original's place.
+class FailingCopySync : public platform::FileFaultInjector {
+ public:
+  FailingCopySync() { platform::File::SetFaultInjector(this); }
+  ~FailingCopySync() override { platform::File::SetFaultInjector(nullptr); }
+  Verdict OnWrite(const std::string&, int64_t, int64_t count) override { return {count, platform::File::Error::None}; }
+  platform::File::Error OnGrow(const std::string&, int64_t) override { return platform::File::Error::None; }
+  platform::File::Error OnSync(const std::string& path) override {
+    const bool copy = path.size() > 4 && path.compare(path.size() - 4, 4, "_new") == 0;
+    return copy ? platform::File::Error::Device : platform::File::Error::None;
+  }
+};
+
+TEST_F(ContainerRepair, CopyThatDoesNotReachTheDiskLeavesTheOriginal) {
+  const auto before = RawContainer::Load(path_);
+  auto fs = Make(kModeContainer);
+  std::string log;
+  {
+    FailingCopySync disk;
+    EXPECT_FALSE(fs->RepairFile(log, true));
+  }
+  EXPECT_EQ(log.rfind("Critical error occured. Original file restored.\r\n", 0), 0u) << log;
+  EXPECT_FALSE(platform::File::Exists(path_ + "_new"));
+  EXPECT_EQ(test::ReadWholeFile(*fs, "good.dat"), std::string(9000, 'g'));
+  fs.reset();
+  EXPECT_EQ(RawContainer::Load(path_), before);
+}
+
 TEST_F(ContainerRepair, ReadOnlyContainerIsNotRepaired) {
   RawContainer::Poke(path_, 280 + int64_t(badPage_) * 4096 + 100, 0xFF);
   const auto before = RawContainer::Load(path_);
