@@ -7,6 +7,7 @@
 #include "engine/access/field.h"
 #include "engine/access/stored_record_check.h"
 #include "engine/container/engine_error.h"
+#include "engine/table/string_collation.h"
 #include "engine/table/vela_data_manager.h"
 
 namespace ombrel::agenda {
@@ -121,28 +122,34 @@ void AgendaDatabase::WithoutTacheFilter(const std::function<void()>& work) {
   SetTacheFiltered(true);
 }
 
-int AgendaDatabase::CompactBlankTasks() {
-  // The blank rows are found by a filter over the whole table (one pass over
-  // the records, no walk of tableTache through its day filter), and deleted
-  // through a cursor of their own whose list holds only them. tableTache,
-  // like the other cursors, sees the change at its next move.
-  TVelaTable blanks(this);
-  InitCursor(blanks, AgendaSchema::kTache);
-  blanks.SetFilterOptions(foNoPartialCompare);
-  blanks.SetFilter("[texte] is null or [texte] = ''");
-  blanks.SetFiltered(true);
-  blanks.Open();
-  int removed = 0;
-  try {
-    while (!blanks.IsEmpty()) {
-      blanks.Delete();
-      ++removed;
-    }
-  } catch (...) {
-    blanks.Close();
-    throw;
+// The task records whose texte is NULL or equal to '' under the engine's
+// text comparison (what "[texte] is null or [texte] = ''" selects), in
+// record order, from one pass over the record images.
+std::vector<int32_t> AgendaDatabase::BlankTasks(TVelaDataManager& storage) {
+  const int field = storage.InternalGetFieldNo("texte");
+  if (field < 0) throw EngineError("TACHE has no field \"texte\".");
+  const TRecordLayout& layout = storage.Layout();
+  const int32_t size = storage.Fields()[static_cast<size_t>(field)].size;
+  const TStringCollation& collation = TStringCollation::Instance();
+  std::vector<int32_t> blanks;
+  for (int32_t r = 0; r < storage.RecordCount(); ++r) {
+    const char* image = storage.GetRecord(r);
+    const bool isNull = (image[layout.nullMapOffset + field / 8] >> (field % 8)) & 1;
+    const char* texte = image + layout.fieldOffsets[static_cast<size_t>(field)];
+    const int length = static_cast<int>(strnlen(texte, static_cast<size_t>(size)));
+    if (isNull || length == 0 || collation.Compare(texte, "", length + 1, false) == 0) blanks.push_back(r);
   }
-  blanks.Close();
+  return blanks;
+}
+
+int AgendaDatabase::CompactBlankTasks() {
+  // One pass over the record images finds the blank rows, one bulk delete
+  // removes them; tableTache, like the other cursors, sees the change at its
+  // next move.
+  TVelaDataManager* storage = m_tableTacheAlarmeBis.DataManager();
+  std::vector<int32_t> blanks = BlankTasks(*storage);
+  const int removed = static_cast<int>(blanks.size());
+  storage->qvDeleteRecords(std::move(blanks));
   return removed;
 }
 

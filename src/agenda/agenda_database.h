@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "app/date_helpers.h"
 #include "engine/access/vela_database.h"
 #include "engine/access/vela_table.h"
+
+namespace ombrel::engine {
+class TVelaDataManager;
+}  // namespace ombrel::engine
 
 namespace ombrel::agenda {
 
@@ -76,6 +82,7 @@ class AgendaDatabase {
 
  private:
   void InitCursor(engine::TVelaTable& table, const char* tableName);
+  static std::vector<int32_t> BlankTasks(engine::TVelaDataManager& storage);
 
   engine::TVelaDatabase m_dataBase;
   engine::TVelaTable m_tableJour;

@@ -104,6 +104,13 @@ class TVelaDataManager {
   int32_t qvUpdateRecord(const char* buffer, int activeIndex, int32_t r);
   // Returns the position of the record that took r's place (or where r was).
   int32_t qvDeleteRecord(int activeIndex, int32_t r);
+  // Deletes these records (in any order; repeats count once) as
+  // qvDeleteRecord would from the highest down (BLOB rows included), with
+  // the same recorded changes, but brings each index list in step in one
+  // pass at the end instead of searching it twice per record. Raises
+  // "TVelaDataManager.qvDeleteRecords - invalid record Number, recPos = N"
+  // (nothing deleted) for a number out of range.
+  void qvDeleteRecords(std::vector<int32_t> records);
   // direction 1 enciphers, 0 deciphers the data area of a record in place.
   void ChangeBufferEncryption(char* buffer, int direction);
 

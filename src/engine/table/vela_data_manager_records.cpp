@@ -2,6 +2,8 @@
 // rule of index maintenance and record encipherment.
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <numeric>
 
 #include "engine/container/abstract_file.h"
 #include "engine/container/engine_error.h"
@@ -262,6 +264,63 @@ int32_t TVelaDataManager::qvDeleteRecord(int activeIndex, int32_t r) {
   NoteChange({TRecordChange::Kind::kDelete, r, r < last ? last : -1}, before);
   AutoFlushCheck();
   return result;
+}
+
+void TVelaDataManager::qvDeleteRecords(std::vector<int32_t> records) {
+  std::lock_guard lock(mutex_);
+  RequireWritable(open_, readOnly_, "qvDeleteRecords");
+  std::sort(records.begin(), records.end(), std::greater<>());
+  records.erase(std::unique(records.begin(), records.end()), records.end());
+  if (records.empty()) return;
+  for (int32_t r : {records.front(), records.back()})
+    if (r < 0 || r >= header_.recordCount)
+      throw EngineError("TVelaDataManager.qvDeleteRecords - invalid record Number, recPos = " + std::to_string(r));
+  BringIndexesUpToDate();
+  MaintainAllIndexes();  // stamps the log entries below
+  // holder[s]: the number, before the deletes, of the record now in slot s.
+  std::vector<int32_t> holder(static_cast<size_t>(header_.recordCount));
+  std::iota(holder.begin(), holder.end(), 0);
+  for (int32_t r : records) {
+    const int64_t before = ChangeStamp();
+    CountChange();
+    if (hasBlobs_) qvDeleteBLOBRecord(r);
+    const int32_t last = header_.recordCount - 1;
+    if (r < last) {
+      const char* lastRecord = RecordAt(last);
+      scratch_.assign(lastRecord, lastRecord + layout_.recordSize);
+      std::memcpy(cache_->Record(r, header_.recordCount), scratch_.data(), scratch_.size());
+      LogRecord(r, scratch_.data());
+      holder[static_cast<size_t>(r)] = holder[static_cast<size_t>(last)];
+    }
+    holder.pop_back();
+    cache_->DropLast(last);
+    --header_.recordCount;
+    NoteChange({TRecordChange::Kind::kDelete, r, r < last ? last : -1}, before);
+  }
+  std::vector<int32_t> slotOf(holder.size() + records.size(), -1);
+  for (size_t s = 0; s < holder.size(); ++s) slotOf[static_cast<size_t>(holder[s])] = static_cast<int32_t>(s);
+  for (IndexState& index : indexes_) {
+    if (!index.valid) continue;
+    // Keys do not change: the entries keep their order, less the deleted
+    // ones, under the records' new numbers.
+    if (!index.saved.empty()) {
+      std::vector<int32_t> kept;
+      kept.reserve(holder.size());
+      for (int32_t r : index.saved)
+        if (slotOf[static_cast<size_t>(r)] >= 0) kept.push_back(slotOf[static_cast<size_t>(r)]);
+      index.saved = std::move(kept);
+      continue;
+    }
+    std::vector<TIndexEntry> kept;
+    kept.reserve(holder.size());
+    index.list.VisitFrom(0, [&](const TIndexEntry& entry) {
+      const int32_t slot = slotOf[static_cast<size_t>(entry.recordNo)];
+      if (slot >= 0) kept.push_back({entry.prefix, slot, entry.hint});
+      return true;
+    });
+    index.list.Assign(kept);
+  }
+  AutoFlushCheck();
 }
 
 std::string TVelaDataManager::ComputeCrcText(const char* buffer) {

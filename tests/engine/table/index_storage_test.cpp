@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <random>
 
@@ -285,6 +286,79 @@ TEST_F(IndexStorageTest, SmallTableBurstMaintainsOnlyTheActiveIndexUntilNeeded) 
   EXPECT_TRUE(h.T().IndexValid(1));
   EXPECT_EQ(CheckTableConsistency(h.T()), std::vector<std::string>{});  // builds the stale one
   EXPECT_TRUE(h.T().IndexValid(0));
+}
+
+// Deleting a set of records at once leaves the table as deleting them one by
+// one from the highest down: the same records in the same slots, the same
+// index lists (loaded from the index file and not yet used, or in use), the
+// same changes recorded for the cursors, and the same file once reopened.
+TEST(BulkDeleteTest, LeavesTheTableAsDeletingOneByOne) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> records;
+    bool listsAsLoaded;
+  };
+  std::vector<int32_t> every(300);
+  std::iota(every.begin(), every.end(), 0);
+  const std::vector<int32_t> scattered{3, 170, 0, 299, 22, 150, 151};
+  for (const Case& c : {Case{"scattered, lists in use", scattered, false},
+                        Case{"scattered, lists as loaded", scattered, true},
+                        Case{"the last ones and a repeat", {299, 298, 298, 10}, false},
+                        Case{"every record", every, true}}) {
+    SCOPED_TRACE(c.name);
+    TableHarness one, bulk;
+    for (TableHarness* h : {&one, &bulk}) {
+      h->Create(IntStringTable());
+      ASSERT_EQ(h->Open(), 0);
+      h->T().AddIndex("ind_b", "B", false, "", "", 0);
+      for (int i = 0; i < 300; ++i) {
+        Rec rec(h->T());
+        rec.Int(0, i).Str(1, "k" + std::to_string((i * 7) % 23));
+        h->T().qvAppendRecord(rec.data(), 0);
+      }
+      if (c.listsAsLoaded) h->Reopen();
+    }
+    const int64_t oneStamp = one.T().ChangeStamp();
+    const int64_t bulkStamp = bulk.T().ChangeStamp();
+    std::vector<int32_t> descending = c.records;
+    std::sort(descending.begin(), descending.end(), std::greater<>());
+    descending.erase(std::unique(descending.begin(), descending.end()), descending.end());
+    for (int32_t r : descending) one.T().qvDeleteRecord(-1, r);
+    bulk.T().qvDeleteRecords(c.records);
+
+    std::vector<TVelaDataManager::TRecordChange> oneChanges, bulkChanges;
+    ASSERT_TRUE(one.T().ChangesSince(oneStamp, oneChanges));
+    ASSERT_TRUE(bulk.T().ChangesSince(bulkStamp, bulkChanges));
+    ASSERT_EQ(bulkChanges.size(), oneChanges.size());
+    for (size_t k = 0; k < oneChanges.size(); ++k) {
+      EXPECT_EQ(bulkChanges[k].kind, oneChanges[k].kind);
+      EXPECT_EQ(bulkChanges[k].record, oneChanges[k].record);
+      EXPECT_EQ(bulkChanges[k].moved, oneChanges[k].moved);
+    }
+    auto expectSameTable = [&] {
+      ASSERT_EQ(bulk.T().RecordCount(), one.T().RecordCount());
+      for (int32_t r = 0; r < one.T().RecordCount(); ++r)
+        EXPECT_EQ(Rec(bulk.T(), bulk.T().GetRecord(r)).GetId(), Rec(one.T(), one.T().GetRecord(r)).GetId()) << r;
+      for (int i = 0; i < one.T().IndexCount(); ++i) EXPECT_EQ(bulk.T().IndexList(i), one.T().IndexList(i)) << i;
+      EXPECT_EQ(CheckTableConsistency(bulk.T()), std::vector<std::string>{});
+    };
+    expectSameTable();
+    one.Reopen();
+    bulk.Reopen();
+    expectSameTable();
+  }
+}
+
+TEST(BulkDeleteTest, NumberOutOfRangeDeletesNothing) {
+  TableHarness h;
+  h.Create(IntStringTable());
+  ASSERT_EQ(h.Open(), 0);
+  for (int i = 0; i < 5; ++i) h.T().qvAppendRecord(Rec(h.T()).Int(0, i).data(), 0);
+  for (int32_t wrong : {5, -1}) {
+    EXPECT_EQ(ErrorOf([&] { h.T().qvDeleteRecords({1, wrong}); }),
+              "TVelaDataManager.qvDeleteRecords - invalid record Number, recPos = " + std::to_string(wrong));
+    EXPECT_EQ(h.T().RecordCount(), 5);
+  }
 }
 
 TEST(IndexListTest, BehavesAsAPlainArrayUnderRandomEdits) {
