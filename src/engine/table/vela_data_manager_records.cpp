@@ -280,22 +280,29 @@ void TVelaDataManager::qvDeleteRecords(std::vector<int32_t> records) {
   // holder[s]: the number, before the deletes, of the record now in slot s.
   std::vector<int32_t> holder(static_cast<size_t>(header_.recordCount));
   std::iota(holder.begin(), holder.end(), 0);
-  for (int32_t r : records) {
-    const int64_t before = ChangeStamp();
-    CountChange();
-    if (hasBlobs_) qvDeleteBLOBRecord(r);
-    const int32_t last = header_.recordCount - 1;
-    if (r < last) {
-      const char* lastRecord = RecordAt(last);
-      scratch_.assign(lastRecord, lastRecord + layout_.recordSize);
-      std::memcpy(cache_->Record(r, header_.recordCount), scratch_.data(), scratch_.size());
-      LogRecord(r, scratch_.data());
-      holder[static_cast<size_t>(r)] = holder[static_cast<size_t>(last)];
+  try {
+    for (int32_t r : records) {
+      const int64_t before = ChangeStamp();
+      CountChange();
+      if (hasBlobs_) qvDeleteBLOBRecord(r);
+      const int32_t last = header_.recordCount - 1;
+      if (r < last) {
+        const char* lastRecord = RecordAt(last);
+        scratch_.assign(lastRecord, lastRecord + layout_.recordSize);
+        std::memcpy(cache_->Record(r, header_.recordCount), scratch_.data(), scratch_.size());
+        LogRecord(r, scratch_.data());
+        holder[static_cast<size_t>(r)] = holder[static_cast<size_t>(last)];
+      }
+      holder.pop_back();
+      cache_->DropLast(last);
+      --header_.recordCount;
+      NoteChange({TRecordChange::Kind::kDelete, r, r < last ? last : -1}, before);
     }
-    holder.pop_back();
-    cache_->DropLast(last);
-    --header_.recordCount;
-    NoteChange({TRecordChange::Kind::kDelete, r, r < last ? last : -1}, before);
+  } catch (...) {
+    // The lists are not in step with the records that moved: they are made
+    // again from the records when next needed.
+    for (IndexState& index : indexes_) index.Invalidate();
+    throw;
   }
   std::vector<int32_t> slotOf(holder.size() + records.size(), -1);
   for (size_t s = 0; s < holder.size(); ++s) slotOf[static_cast<size_t>(holder[s])] = static_cast<int32_t>(s);

@@ -130,6 +130,23 @@ TEST_F(BlobStorageTest, DeletedRecordsBlocksAreTakenByTheNextValue) {
   EXPECT_EQ(Read(1, 0), c);
 }
 
+// A bulk delete moves each BLOB row with its record.
+TEST_F(BlobStorageTest, BulkDeleteKeepsEachValueWithItsRecord) {
+  Make();
+  for (int32_t n = 0; n < 6; ++n) {
+    const int32_t r = AppendRow(n);
+    std::vector<char> value = Bytes(100 + n, static_cast<char>(n));
+    h.T().WriteBLOBValue(&value, 1, r);
+  }
+  h.T().qvDeleteRecords({4, 1, 2});
+  ASSERT_EQ(h.T().RecordCount(), 3);
+  h.Reopen();
+  for (int32_t r = 0; r < 3; ++r) {
+    const int32_t n = Rec(h.T(), h.T().GetRecord(r)).GetInt(0);
+    EXPECT_EQ(Read(1, r), Bytes(100 + n, static_cast<char>(n))) << n;
+  }
+}
+
 TEST_F(BlobStorageTest, GraphicHeaderIsDropped) {
   Make();
   AppendRow(1);
