@@ -1,10 +1,10 @@
 // Fill and paint of the month grid and refresh of the day panel (offscreen)
 // on a Jours.edb of 100,000 tasks (about ten a day) read through the main
-// window's cursors, against the same widgets on a Jours.edb whose TACHE is
-// empty, in the same run. Prints both times and the ratio (aim: at most 3).
-// Then the edit path on the large agenda: one task posted through the
-// agenda's store and the grid and day panel refreshed, against the same
-// refresh without the post (aim: at most 2).
+// window's cursors, against the same widgets on a Jours.edb with the same
+// days (titles, holidays) whose TACHE is empty, in the same run. Prints both
+// times and the ratio (aim: at most 3). Then the edit path on the large
+// agenda: one task posted through the agenda's store and the grid and day
+// panel refreshed, against the same refresh without the post (aim: at most 2).
 #include <unistd.h>
 
 #include <QApplication>
@@ -18,9 +18,9 @@
 #include "agenda/agenda_database.h"
 #include "agenda/cursor_agenda.h"
 #include "agenda_file.h"
-#include "bench_timing.h"
 #include "app/legend.h"
 #include "app/process_state.h"
+#include "bench_timing.h"
 #include "mainwindow/day_panel.h"
 #include "mainwindow/planning_grid.h"
 
@@ -33,16 +33,22 @@ constexpr int kRounds = 15;
 
 using Days = std::vector<std::pair<app::DateValue, agenda::DayRecord>>;
 
-void WriteLargeAgenda(const std::string& path, app::DateValue first) {
+// The days of the large agenda: a title each, a holiday every seventh day.
+Days DaysFrom(app::DateValue first) {
   Days days;
+  for (int d = 0; d < kTasks / 10; ++d)
+    days.push_back({first + d, {QStringLiteral("Saint du jour"), d % 7 == 0 ? 1 : 0}});
+  return days;
+}
+
+void WriteLargeAgenda(const std::string& path, app::DateValue first) {
   std::vector<agenda::TaskRow> tasks;
   for (int n = 0; n < kTasks; ++n) {
     const app::DateValue day = first + n / 10;
-    if (n % 10 == 0) days.push_back({day, {QStringLiteral("Saint du jour"), n % 70 == 0 ? 1 : 0}});
     tasks.push_back({0, day, (480 + 50 * (n % 10)) / 1440.0, QStringLiteral("Tâche numéro %1").arg(n),
                      app::kLegendColours[n % 20], n % 3 == 0 ? 10 : -1, n % 4 == 0 ? 1 : 0, 0});
   }
-  bench::WriteAgendaFile(path, days, tasks);
+  bench::WriteAgendaFile(path, DaysFrom(first), tasks);
 }
 
 // The main window's database and cursors on the Jours.edb at path.
@@ -140,7 +146,7 @@ int main(int argc, char** argv) {
   const std::string emptyPath = (folder / "Vide.edb").string();
   const std::string largePath = (folder / "Jours.edb").string();
   const app::DateValue first = app::EncodeDate(2000, 1, 1);
-  bench::WriteAgendaFile(emptyPath, {}, {});
+  bench::WriteAgendaFile(emptyPath, DaysFrom(first), {});
   WriteLargeAgenda(largePath, first);
   const app::DateValue month = app::EncodeDate(2010, 3, 15);
   MonthMs(emptyPath, month);  // warm up fonts and caches
@@ -154,8 +160,9 @@ int main(int argc, char** argv) {
               large.first / empty.first);
   const double refresh = EditMs(largePath, month, false);
   const double edit = EditMs(largePath, month, true);
-  std::printf("edit path, %d tasks: post + refresh %8.2f ms, refresh alone %8.2f ms, ratio %.2f (target <= 2)\n",
-              kTasks, edit, refresh, edit / refresh);
+  std::printf(
+      "edit path, %d tasks: post + refresh %8.2f ms, refresh alone %8.2f ms, ratio %.2f (target <= 2)\n",
+      kTasks, edit, refresh, edit / refresh);
   std::filesystem::remove_all(folder);
   return 0;
 }

@@ -13,10 +13,10 @@
 #include "app/clock.h"
 #include "app/colour_value.h"
 #include "app/date_format.h"
+#include "app/mini_html.h"
 #include "app/process_state.h"
 #include "app/stand_in_fonts.h"
 #include "app/text_helpers.h"
-#include "app/mini_html.h"
 #include "mainwindow/pictures.h"
 
 namespace ombrel::mainwindow {
@@ -185,12 +185,14 @@ void TPlanningGrid::FillDays() {
   for (app::DateValue day = first; day <= last; ++day) {
     const int column = ColumnOf(day, sundayFirst);
     QString text = QStringLiteral("<B> %1</B>").arg(app::DayOf(day));
+    bool vacation = false;
     if (const std::optional<agenda::DayRecord> record = m_agenda.Day(day)) {
+      vacation = record->ferie == 2 || record->ferie == 3;
       text += QLatin1Char(' ') + record->titre;
       if (record->ferie == 1 || record->ferie == 3 || app::IsoWeekday(day) == 7)
         text = QStringLiteral("<FONT color=\"#%1\">%2</FONT>").arg(holidayColour, text);
     }
-    m_cells[row][column] = Cell{text, app::DayOf(day)};
+    m_cells[row][column] = Cell{text, app::DayOf(day), vacation};
     if (column == 6) ++row;
   }
 }
@@ -232,8 +234,8 @@ void TPlanningGrid::DrawCellText(QPainter& painter, int column, int row) const {
   const Qt::Alignment alignment = row == 0   ? Qt::AlignCenter
                                   : row == 1 ? Qt::AlignHCenter | Qt::AlignTop
                                              : Qt::AlignLeft | Qt::AlignTop;
-  app::DrawMiniHtml(painter, cell, text, CellFont(row), app::ToQColor(app::CurrentSettings().planningCouleurDate),
-               alignment);
+  app::DrawMiniHtml(painter, cell, text, CellFont(row),
+                    app::ToQColor(app::CurrentSettings().planningCouleurDate), alignment);
 }
 
 void TPlanningGrid::DrawDayCell(QPainter& painter, int column, int row) {
@@ -250,7 +252,8 @@ void TPlanningGrid::DrawDayCell(QPainter& painter, int column, int row) {
   const std::vector<agenda::TaskRow> tasks = m_agenda.TasksOf(day);
   bool hasTasks = false;
   for (const agenda::TaskRow& task : tasks) hasTasks = hasTasks || !task.texte.isEmpty();
-  DrawFrame(painter, QRect(QPoint(left, top), QPoint(right, bottom)), day, hasTasks);
+  DrawFrame(painter, QRect(QPoint(left, top), QPoint(right, bottom)), day, m_cells[row][column].vacation,
+            hasTasks);
 
   const int s = settings.planningTaillePoliceInterieure;
   const int o = s * 13 / 7;
@@ -260,6 +263,8 @@ void TPlanningGrid::DrawDayCell(QPainter& painter, int column, int row) {
   const int h = metrics.height();
   const int v = std::max(0, (o - h) / 2);
   const QColor textColour = app::ToQColor(settings.planningCouleurTexte);
+  const int timeWidth =
+      metrics.horizontalAdvance(QStringLiteral("00:00")) + metrics.horizontalAdvance(QLatin1Char('0'));
   painter.setFont(font);
   int q = 1;
   for (const agenda::TaskRow& task : tasks) {
@@ -268,43 +273,28 @@ void TPlanningGrid::DrawDayCell(QPainter& painter, int column, int row) {
     if (top + t + o * (q + 1) < bottom) {
       const int yq = top + 24 + o * (q - 1);
       const int ys = yq + (o - t) / 2;
-      painter.setRenderHint(QPainter::Antialiasing, true);
-      painter.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 1));
-      painter.setBrush(app::ToQColor(task.couleur));
-      painter.drawRoundedRect(QRectF(left + 10.5, ys + 0.5, t - 1, t - 1), 1.5, 1.5);
-      if (task.termine == 1) {
-        painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 2));
-        painter.drawLine(left + 12, ys + 2, left + t + 7, ys + t - 3);
-        painter.drawLine(left + 12, ys + t - 3, left + t + 7, ys + 2);
-      }
-      painter.setRenderHint(QPainter::Antialiasing, false);
+      m_sprites.DrawBullet(painter, QPoint(left + 10, ys), t, app::ToQColor(task.couleur), task.termine == 1);
       int start = left + t + 16;
       const QString time = app::HourMinuteText(task.heure);
       if (time != QStringLiteral("00:00")) {
-        painter.save();
-        painter.setClipRect(QRect(QPoint(start, yq + v), QPoint(right - 10, bottom)));
         painter.setPen(app::ToQColor(task.alarme >= 0 ? settings.planningCouleurDateFerie
                                                       : settings.planningCouleurTexte));
-        painter.drawText(QPoint(start, yq + v + metrics.ascent()), time);
-        painter.restore();
-        start +=
-            metrics.horizontalAdvance(QStringLiteral("00:00")) + metrics.horizontalAdvance(QLatin1Char('0'));
+        m_sprites.DrawText(painter, QPoint(start, yq + v + metrics.ascent()), time,
+                           QRect(QPoint(start, yq + v), QPoint(right - 10, bottom)));
+        start += timeWidth;
       }
-      painter.save();
-      painter.setClipRect(QRect(QPoint(start, yq + v), QPoint(right - 10, bottom)));
       painter.setPen(textColour);
-      painter.drawText(QPoint(start, yq + std::abs(o - h) / 2 + metrics.ascent()), text);
-      painter.restore();
+      m_sprites.DrawText(painter, QPoint(start, yq + std::abs(o - h) / 2 + metrics.ascent()), text,
+                         QRect(QPoint(start, yq + v), QPoint(right - 10, bottom)));
     }
     ++q;
   }
 }
 
-void TPlanningGrid::DrawFrame(QPainter& painter, const QRect& rect, app::DateValue day, bool hasTasks) const {
+void TPlanningGrid::DrawFrame(QPainter& painter, const QRect& rect, app::DateValue day, bool vacation,
+                              bool hasTasks) {
   const app::Settings& settings = app::CurrentSettings();
   const bool today = day == app::Clock::TodayValue();
-  const std::optional<agenda::DayRecord> record = m_agenda.Day(day);
-  const bool vacation = record && (record->ferie == 2 || record->ferie == 3);
   app::ColourValue pen = settings.planningCouleurBord, fill = settings.planningCouleurFond;
   int penWidth = 1;
   if (today) {
@@ -322,6 +312,13 @@ void TPlanningGrid::DrawFrame(QPainter& painter, const QRect& rect, app::DateVal
   // GDI's RoundRect(x1, y1, x2, y2) covers x1 .. x2 - 1: the pen runs along the middle of that box.
   const QRectF box(rect.left() + 5.5, rect.top() + 20.5, rect.right() - 5 - (rect.left() + 5) - 1,
                    rect.bottom() - 5 - (rect.top() + 20) - 1);
+  if (!settings.couleursInversees) {
+    m_sprites.DrawFrame(painter, QPoint(rect.left() + 5, rect.top() + 20),
+                        {box.size(), app::ToQColor(pen), penWidth, filled ? app::ToQColor(fill) : QColor()});
+    return;
+  }
+  // Inverted colours: the outline inverts what lies under it, so it is
+  // drawn in place.
   painter.save();
   if (filled) {
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -330,14 +327,9 @@ void TPlanningGrid::DrawFrame(QPainter& painter, const QRect& rect, app::DateVal
     painter.drawRoundedRect(box, 5, 5);
   }
   painter.setBrush(Qt::NoBrush);
-  if (settings.couleursInversees) {
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-    painter.setPen(QPen(Qt::white, penWidth));
-  } else {
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(app::ToQColor(pen), penWidth));
-  }
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+  painter.setPen(QPen(Qt::white, penWidth));
   painter.drawRoundedRect(box, 5, 5);
   painter.restore();
 }

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "app/date_helpers.h"
+#include "mainwindow/day_cell_sprites.h"
 
 class QCalendarWidget;
 class QLabel;
@@ -86,6 +87,7 @@ class TPlanningGrid : public QWidget {
   struct Cell {
     QString text;
     int tag = 0;
+    bool vacation = false;  // the day's JOUR row marks a vacation
   };
 
   void BuildRowZeroControls();
@@ -96,13 +98,14 @@ class TPlanningGrid : public QWidget {
   QFont CellFont(int row) const;
   void DrawCellText(QPainter& painter, int column, int row) const;
   void DrawDayCell(QPainter& painter, int column, int row);
-  void DrawFrame(QPainter& painter, const QRect& rect, app::DateValue day, bool hasTasks) const;
+  void DrawFrame(QPainter& painter, const QRect& rect, app::DateValue day, bool vacation, bool hasTasks);
   bool CellAt(const QPoint& point, int& column, int& row) const;
 
   agenda::AgendaReader& m_agenda;
   app::DateValue& m_selectedDate;
   QCalendarWidget& m_calendar;
   QImage m_picture;
+  TDayCellSprites m_sprites;
   int m_publisherRightMargin = 60;
   std::array<std::array<Cell, kColumns>, kRows> m_cells;
   std::array<int, kColumns> m_columnWidths{};
