@@ -28,15 +28,21 @@ void TVSFSDiskFile::Open(bool create) {
   if (!ok) throw EngineError((create ? "Cannot create file \"" : "Cannot open file \"") + path_ + "\"");
   file_.AdviseRandom();
   position_ = 0;
+  unsynced_ = create;
 }
 
 void TVSFSDiskFile::Close() {
   if (!file_.IsOpen()) return;
-  if (file_.Writable()) file_.Sync();
+  if (file_.Writable() && unsynced_) file_.Sync();
   file_.Close();
 }
 
-bool TVSFSDiskFile::Flush() { return !file_.Writable() || file_.Sync(); }
+bool TVSFSDiskFile::Flush() {
+  if (!file_.Writable()) return true;
+  if (!file_.Sync()) return false;
+  unsynced_ = false;
+  return true;
+}
 
 int64_t TVSFSDiskFile::Read(void* buffer, int64_t count) {
   int64_t n = file_.ReadAt(buffer, count, position_);
@@ -45,6 +51,7 @@ int64_t TVSFSDiskFile::Read(void* buffer, int64_t count) {
 }
 
 int64_t TVSFSDiskFile::Write(const void* buffer, int64_t count) {
+  unsynced_ = true;
   int64_t n = file_.WriteAt(buffer, count, position_);
   if (n > 0) position_ += n;
   return n;
@@ -57,6 +64,7 @@ int64_t TVSFSDiskFile::ReadSpans(const platform::File::Span* spans, int count) {
 }
 
 int64_t TVSFSDiskFile::WriteSpans(const platform::File::Span* spans, int count) {
+  unsynced_ = true;
   int64_t n = file_.WriteSpansAt(spans, count, position_);
   if (n > 0) position_ += n;
   return n;
@@ -66,7 +74,9 @@ bool TVSFSDiskFile::SetSize(int64_t size) {
   // Growth reserves its blocks: a full disk then shows here, before any page
   // refers to the new range, and pages written there later cannot fail for
   // want of space.
-  return size > file_.Size() ? file_.Reserve(size) : file_.Truncate(size);
+  if (size <= file_.Size()) return file_.Truncate(size);
+  unsynced_ = true;
+  return file_.Reserve(size);
 }
 
 int64_t TVSFSDiskFile::GetSize() const { return file_.Size(); }

@@ -7,7 +7,8 @@ namespace ombrel::engine {
 
 // A container part on disk, opened with the random-access hint and the share
 // mode of its open mode (34: others may read but not write). Flushed before
-// closing. Open raises "Cannot create file \"path\"" / "Cannot open file \"path\"".
+// closing when written to since the last flush: a shrink alone does not
+// count, as a longer file than needed keeps every byte it counts. Open raises "Cannot create file \"path\"" / "Cannot open file \"path\"".
 class TVSFSDiskFile : public TVSFSAbstractFile {
  public:
   using TVSFSAbstractFile::TVSFSAbstractFile;
@@ -27,6 +28,7 @@ class TVSFSDiskFile : public TVSFSAbstractFile {
 
  private:
   platform::File file_;
+  bool unsynced_ = false;  // written to, or grown, since the last flush
 };
 
 // Platform access and share of an open mode.

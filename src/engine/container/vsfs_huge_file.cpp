@@ -470,34 +470,43 @@ bool TVSFSHugeFile::WriteAt(int64_t offset, const uint8_t* data, int64_t count) 
 }
 
 void TVSFSHugeFile::ReadAt(int64_t offset, uint8_t* out, int64_t count) {
-  std::memset(out, 0, static_cast<size_t>(count));
   const int64_t saved = position_;
   position_ = offset;
-  Transfer(out, std::min(count, size_ - offset), false);
+  const int64_t got = std::max<int64_t>(Transfer(out, std::min(count, size_ - offset), false), 0);
   position_ = saved;
+  if (got < count) std::memset(out + got, 0, static_cast<size_t>(count - got));
 }
 
 TVSFSHugeFile::Block& TVSFSHugeFile::Touch(int64_t number, bool whole) {
-  auto found = blocks_.find(number);
-  if (found != blocks_.end()) return found->second;
+  // Writes mostly go forward: the last block staged, or one past it, needs
+  // no search.
+  if (!blocks_.empty() && blocks_.rbegin()->first == number) return blocks_.rbegin()->second;
+  const bool pastLast = blocks_.empty() || blocks_.rbegin()->first < number;
+  const auto at = pastLast ? blocks_.end() : blocks_.lower_bound(number);
+  if (at != blocks_.end() && at->first == number) return at->second;
+  // A block about to be written whole needs neither zeros nor, for now, its
+  // original.
   Block block;
-  block.bytes.assign(static_cast<size_t>(kBlock), 0);
+  block.bytes = std::make_unique_for_overwrite<uint8_t[]>(kBlock);
   const int64_t start = number * kBlock;
-  if (start < size_ && whole) {
-    block.unread = true;
-  } else if (start < size_) {
-    block.original.assign(static_cast<size_t>(kBlock), 0);
-    ReadAt(start, block.original.data(), std::min(kBlock, size_ - start));
-    const int64_t keep = std::clamp<int64_t>(zeroFrom_ - start, 0, kBlock);
-    std::copy(block.original.begin(), block.original.begin() + keep, block.bytes.begin());
+  if (whole) {
+    block.unread = start < size_;
+  } else {
+    std::memset(block.bytes.get(), 0, kBlock);
+    if (start < size_) {
+      block.original.resize(static_cast<size_t>(kBlock));
+      ReadAt(start, block.original.data(), kBlock);
+      const int64_t keep = std::clamp<int64_t>(zeroFrom_ - start, 0, kBlock);
+      std::copy(block.original.begin(), block.original.begin() + keep, block.bytes.get());
+    }
   }
-  return blocks_.emplace(number, std::move(block)).first->second;
+  return blocks_.emplace_hint(at, number, std::move(block))->second;
 }
 
 void TVSFSHugeFile::JournalChanges(TVSFSJournal& journal, int64_t limit) {
   auto record = [&](int64_t number, const uint8_t* original, Block& block) {
     const int64_t start = number * kBlock;
-    journal.AddChanges(start, original, block.bytes.data(), static_cast<size_t>(std::min(kBlock, limit - start)));
+    journal.AddChanges(start, original, block.bytes.get(), static_cast<size_t>(std::min(kBlock, limit - start)));
     std::vector<uint8_t>().swap(block.original);
   };
   // Unread neighbours are read together, into one buffer.
@@ -532,7 +541,7 @@ void TVSFSHugeFile::Stage(int64_t offset, const uint8_t* data, int64_t count, in
     const int64_t piece = std::min(kBlock - inBlock, end - at);
     const int64_t blockStart = at - inBlock;
     Block& block = Touch(at / kBlock, blockStart >= coverStart && blockStart + kBlock <= coverEnd);
-    std::memcpy(block.bytes.data() + inBlock, data + (at - offset), static_cast<size_t>(piece));
+    std::memcpy(block.bytes.get() + inBlock, data + (at - offset), static_cast<size_t>(piece));
     at += piece;
   }
   stagedSize_ = std::max(stagedSize_, end);
@@ -544,7 +553,7 @@ void TVSFSHugeFile::StagedResize(int64_t size) {
     blocks_.erase(blocks_.lower_bound((size + kBlock - 1) / kBlock), blocks_.end());
     auto cut = blocks_.find(size / kBlock);
     if (size % kBlock != 0 && cut != blocks_.end())
-      std::fill(cut->second.bytes.begin() + size % kBlock, cut->second.bytes.end(), 0);
+      std::fill(cut->second.bytes.get() + size % kBlock, cut->second.bytes.get() + kBlock, 0);
   }
   stagedSize_ = size;
 }
@@ -564,7 +573,7 @@ int64_t TVSFSHugeFile::StagedRead(int64_t offset, uint8_t* out, int64_t count) {
     const int64_t start = it->first * kBlock;
     const int64_t from = std::max(start, offset);
     const int64_t to = std::min(start + kBlock, offset + count);
-    std::memcpy(out + (from - offset), it->second.bytes.data() + (from - start), static_cast<size_t>(to - from));
+    std::memcpy(out + (from - offset), it->second.bytes.get() + (from - start), static_cast<size_t>(to - from));
   }
   return count;
 }
@@ -644,13 +653,13 @@ void TVSFSHugeFile::Commit() {
         writeRun();
         runFirst = number;
       }
-      spans.push_back({block.bytes.data(), static_cast<size_t>(length)});
+      spans.push_back({block.bytes.get(), static_cast<size_t>(length)});
       runNext = number + 1;
     }
     writeRun();
     auto header = blocks_.find(0);
     if (ok && header != blocks_.end() && finalSize > 0)
-      ok = WriteAt(0, header->second.bytes.data(), std::min(kBlock, finalSize));
+      ok = WriteAt(0, header->second.bytes.get(), std::min(kBlock, finalSize));
     if (ok && durable_ && !SyncParts()) {
       ok = false;
       message = kFlushError;
@@ -725,13 +734,13 @@ void TVSFSHugeFile::EnterRestore(TVSFSJournal journal) {
     for (int64_t number = range.offset / kBlock; number * kBlock < end; ++number) {
       const int64_t start = number * kBlock;
       Block& block = blocks_[number];
-      if (block.bytes.empty()) {
-        block.bytes.assign(static_cast<size_t>(kBlock), 0);
-        if (start < size_) ReadAt(start, block.bytes.data(), std::min(kBlock, size_ - start));
+      if (!block.bytes) {
+        block.bytes = std::make_unique_for_overwrite<uint8_t[]>(kBlock);
+        ReadAt(start, block.bytes.get(), kBlock);
       }
       const int64_t from = std::max(start, range.offset);
       const int64_t to = std::min(start + kBlock, end);
-      std::memcpy(block.bytes.data() + (from - start), range.bytes.data() + (from - range.offset),
+      std::memcpy(block.bytes.get() + (from - start), range.bytes.data() + (from - range.offset),
                   static_cast<size_t>(to - from));
     }
   }

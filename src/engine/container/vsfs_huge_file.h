@@ -130,9 +130,9 @@ class TVSFSHugeFile {
   // Staging: the logical stream as the batch (or the pending restore) shows it.
   enum class Staging { kNone, kBatch, kRestore };
   struct Block {
-    std::vector<uint8_t> bytes;     // the block as staged
-    std::vector<uint8_t> original;  // as it is on the disk, when it lies below size_
-    bool unread = false;            // original still to be read (the block was staged whole)
+    std::unique_ptr<uint8_t[]> bytes;  // the block as staged (kBlock bytes)
+    std::vector<uint8_t> original;     // as it is on the disk, when it lies below size_
+    bool unread = false;               // original still to be read (the block was staged whole)
   };
   static constexpr int64_t kBlock = 4096;
   // The staged block, made on first use from the disk's bytes; a block that

@@ -1,6 +1,7 @@
 #include "engine/container/vsfs_journal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/crypto/checksum.h"
@@ -25,22 +26,61 @@ T Get(const uint8_t* at) {
   return value;
 }
 
+// Both scans go eight bytes at a time; in a word of differences (a XOR b,
+// little-endian), the lowest nonzero byte is the first changed byte and the
+// highest the last.
+
+// The first byte at or after `from` where a and b differ, or length.
+size_t FirstDifference(const uint8_t* a, const uint8_t* b, size_t from, size_t length) {
+  size_t at = from;
+  for (; at + 8 <= length; at += 8) {
+    const uint64_t diff = Get<uint64_t>(a + at) ^ Get<uint64_t>(b + at);
+    if (diff != 0) return at + static_cast<size_t>(std::countr_zero(diff)) / 8;
+  }
+  while (at < length && a[at] == b[at]) ++at;
+  return at;
+}
+
+// The end of the entry that starts at the changed byte `at`: past its last
+// changed byte, the entry going on across gaps of kJoinGap unchanged bytes or
+// fewer.
+size_t ChangeEnd(const uint8_t* a, const uint8_t* b, size_t at, size_t length) {
+  size_t last = at;  // the last changed byte so far
+  size_t same = 0;   // unchanged bytes after it
+  size_t pos = at + 1;
+  for (; pos + 8 <= length; pos += 8) {
+    const uint64_t diff = Get<uint64_t>(a + pos) ^ Get<uint64_t>(b + pos);
+    if (diff == 0) {
+      same += 8;
+      if (same > kJoinGap) return last + 1;
+      continue;
+    }
+    if (same + static_cast<size_t>(std::countr_zero(diff)) / 8 > kJoinGap) return last + 1;
+    const size_t high = 7 - static_cast<size_t>(std::countl_zero(diff)) / 8;
+    last = pos + high;
+    same = 7 - high;
+  }
+  for (; pos < length && same <= kJoinGap; ++pos) {
+    if (a[pos] != b[pos]) {
+      last = pos;
+      same = 0;
+    } else {
+      ++same;
+    }
+  }
+  return last + 1;
+}
+
 }  // namespace
 
 void TVSFSJournal::AddChanges(int64_t offset, const uint8_t* before, const uint8_t* after, size_t length) {
-  size_t at = 0;
+  size_t at = FirstDifference(before, after, 0, length);
   while (at < length) {
-    while (at + 64 <= length && std::memcmp(before + at, after + at, 64) == 0) at += 64;
-    while (at + 8 <= length && Get<uint64_t>(before + at) == Get<uint64_t>(after + at)) at += 8;
-    while (at < length && before[at] == after[at]) ++at;
-    if (at == length) break;
-    size_t end = at + 1;
-    for (size_t same = 0; end < length && same <= kJoinGap; ++end) same = before[end] == after[end] ? same + 1 : 0;
-    while (end > at && before[end - 1] == after[end - 1]) --end;
+    const size_t end = ChangeEnd(before, after, at, length);
     ranges.push_back({offset + static_cast<int64_t>(at), std::vector<uint8_t>(before + at, before + end)});
     const size_t seen = std::min(end - at, kWitnessBytes - witness.size());
     witness.insert(witness.end(), after + at, after + at + seen);
-    at = end;
+    at = FirstDifference(before, after, end, length);
   }
 }
 

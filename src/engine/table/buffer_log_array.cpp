@@ -35,11 +35,18 @@ size_t TqvBufferLogArray::SpanEnd(const std::vector<int32_t>& recordNos, size_t 
 bool TqvBufferLogArray::FillGaps(int32_t first, int32_t count, int32_t recordSize, const DiskImage& diskImage) {
   if (!diskImage) return false;
   auto size = static_cast<size_t>(recordSize);
-  for (int32_t r = first; r < first + count; ++r) {
-    if (FindRecord(r) != nullptr) continue;
-    const char* image = diskImage(r);
-    if (image == nullptr) return false;
-    std::memcpy(span_.data() + static_cast<size_t>(r - first) * size, image, size);
+  // Runs of records that lie together in the image go in one copy, logged
+  // ones among them too: the caller writes those over them.
+  for (int32_t r = first; r < first + count;) {
+    if (FindRecord(r) != nullptr) {
+      ++r;
+      continue;
+    }
+    const ImageRun run = diskImage(r);
+    if (run.bytes == nullptr) return false;
+    const int32_t n = std::clamp(run.count, 1, first + count - r);
+    std::memcpy(span_.data() + static_cast<size_t>(r - first) * size, run.bytes, static_cast<size_t>(n) * size);
+    r += n;
   }
   return true;
 }
@@ -51,12 +58,13 @@ void TqvBufferLogArray::WriteSpan(TAbstractFile& dat, int64_t dataStart, int32_t
   int32_t first = recordNos[i];
   auto count = static_cast<size_t>(recordNos[j - 1] - first + 1);
   int64_t start = dataStart + static_cast<int64_t>(first) * recordSize;
-  span_.assign(count * size, 0);
+  span_.resize(count * size);  // every byte is set below
   if (count > j - i && !FillGaps(first, static_cast<int32_t>(count), recordSize, diskImage)) {
     // The records between logged ones are read from the file; those past its
     // end are all in the log. A read that falls short inside the file writes
     // the logged runs one by one instead, so no gap is written blind.
     int64_t inFile = std::clamp<int64_t>(dat.GetSize() - start, 0, static_cast<int64_t>(span_.size()));
+    std::fill(span_.begin() + inFile, span_.end(), 0);
     dat.SetPosition(start);
     if (inFile > 0 && dat.Read(span_.data(), inFile) != inFile) {
       for (size_t k = i; k < j;) {

@@ -36,8 +36,13 @@ class TqvBufferLogArray {
   // Whether the auto-flush check should write the log now.
   bool NeedsFlush(uint64_t now) const;
 
-  // The bytes of record r as the file holds them, or nullptr when unknown.
-  using DiskImage = std::function<const char*(int32_t recordNo)>;
+  // Records as the file holds them: from recordNo on, `count` records one
+  // after the other at `bytes`; bytes nullptr when recordNo is unknown.
+  struct ImageRun {
+    const char* bytes = nullptr;
+    int32_t count = 0;
+  };
+  using DiskImage = std::function<ImageRun(int32_t recordNo)>;
 
   // Writes every entry: records below recordCount at dataStart + r x
   // recordSize of dat (the newest image of each; records close together in

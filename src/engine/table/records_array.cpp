@@ -62,9 +62,10 @@ char* TqvRecordsArray::Record(int32_t r, int32_t recordCount) {
   return page->GetRecordPtr(r);
 }
 
-const char* TqvRecordsArray::LoadedRecord(int32_t r) {
+const char* TqvRecordsArray::LoadedRun(int32_t r, int32_t& together) {
   TRecordsPage* page = LoadedPage(r / perPage_);
   if (page == nullptr || r < page->First() || r >= page->First() + page->Count()) return nullptr;
+  together = page->First() + page->Count() - r;
   return page->GetRecordPtr(r);
 }
 

@@ -32,7 +32,13 @@ class TqvRecordsArray {
   char* Record(int32_t r, int32_t recordCount);
   // The cached slot of record r when its page is loaded, else nullptr;
   // never loads.
-  const char* LoadedRecord(int32_t r);
+  const char* LoadedRecord(int32_t r) {
+    int32_t together = 0;
+    return LoadedRun(r, together);
+  }
+  // As LoadedRecord; `together` is then the number of records from r on
+  // that lie one after the other in the cache (the rest of r's page).
+  const char* LoadedRun(int32_t r, int32_t& together);
   // Record r was appended (recordCount now includes it): put it on the
   // append page when that page is loaded.
   void Append(const char* record, int32_t r);

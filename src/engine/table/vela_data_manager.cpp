@@ -464,7 +464,11 @@ TqvBufferLogArray::DiskImage TVelaDataManager::DiskImage() {
   // The cache holds records as the file does, once the log is written,
   // except for enciphered tables, whose cache holds them deciphered.
   if (header_.encrypted || !cache_) return nullptr;
-  return [this](int32_t r) { return cache_->LoadedRecord(r); };
+  return [this](int32_t r) {
+    TqvBufferLogArray::ImageRun run;
+    run.bytes = cache_->LoadedRun(r, run.count);
+    return run;
+  };
 }
 
 void TVelaDataManager::FlushBuffers() {

@@ -6,9 +6,11 @@
 #include "engine/container/engine_error.h"
 #include "engine/container/password_record.h"
 #include "engine/container/single_file_system.h"
+#include "engine/container/vsfs_disk_file.h"
 #include "engine/container/vsfs_huge_file.h"
 #include "platform/file.h"
 #include "raw_container.h"
+#include "support/faulty_disk.h"
 #include "support/temp_dir.h"
 
 namespace ombrel::engine {
@@ -101,6 +103,47 @@ TEST_F(HugeFile, PartSizeHasAFloor) {
   file.Create(path_, 380, kModeContainer);
   EXPECT_THROW(file.Create(path_, 380, kModeContainer), EngineError);
   EXPECT_THROW(file.Seek(-1, 0), EngineError);
+}
+
+TEST_F(HugeFile, APartIsSyncedAtItsCloseWhenWrittenOrGrownSinceItsLastFlush) {
+  struct Case {
+    const char* name;
+    void (*change)(TVSFSDiskFile&);
+    int64_t syncsAtClose;
+  };
+  const Case cases[] = {
+      {"nothing", [](TVSFSDiskFile&) {}, 0},
+      {"a write", [](TVSFSDiskFile& f) { f.WriteBuffer("abc", 3); }, 1},
+      {"spans",
+       [](TVSFSDiskFile& f) {
+         char bytes[] = "abc";
+         const platform::File::Span span{bytes, 3};
+         f.WriteSpans(&span, 1);
+       },
+       1},
+      {"a growth", [](TVSFSDiskFile& f) { f.SetSize(8192); }, 1},
+      {"a shrink", [](TVSFSDiskFile& f) { f.SetSize(10); }, 0},
+      {"a write then a flush",
+       [](TVSFSDiskFile& f) {
+         f.WriteBuffer("abc", 3);
+         f.Flush();
+       },
+       0},
+  };
+  {
+    TVSFSDiskFile file(path_, kModeContainer);
+    file.Open(true);
+    file.WriteBuffer(std::string(4096, 'x').data(), 4096);
+  }
+  for (const Case& c : cases) {
+    ombrel::test::FaultyDisk disk(dir_.path().string());
+    TVSFSDiskFile file(path_, kModeContainer);
+    file.Open(false);
+    c.change(file);
+    const int64_t before = disk.Syncs();
+    file.Close();
+    EXPECT_EQ(disk.Syncs() - before, c.syncsAtClose) << c.name;
+  }
 }
 
 TEST(PasswordRecord, KeepsKeyQuestionAndRecoverablePassword) {

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/container/container_check.h"
 #include "engine/container/engine_error.h"
@@ -171,6 +173,49 @@ TEST_F(Journal, AJournalLeftBesideAnotherContainerIsNotAppliedToIt) {
   }
   EXPECT_FALSE(platform::File::Exists(TVSFSJournal::PathFor(other)));
   EXPECT_TRUE(CheckContainer(other).problems.empty());
+}
+
+// The entries a journal keeps for a changed run of bytes: each changed byte
+// is in one, with its old value; gaps of up to 16 unchanged bytes are kept
+// inside an entry, longer ones split it; the witness holds the new values.
+TEST(JournalEntries, KeepEveryChangedByteAndJoinOnlyShortGaps) {
+  struct Case {
+    const char* name;
+    size_t length;
+    std::vector<size_t> changed;                     // positions whose byte changes
+    std::vector<std::pair<size_t, size_t>> entries;  // expected [start, end)
+  };
+  const Case cases[] = {
+      {"nothing changes", 100, {}, {}},
+      {"first and last byte", 100, {0, 99}, {{0, 1}, {99, 100}}},
+      {"a gap of 16 is kept", 100, {10, 27}, {{10, 28}}},
+      {"a gap of 17 splits", 100, {10, 28}, {{10, 11}, {28, 29}}},
+      {"changes inside one word and across words", 64, {3, 5, 7, 8, 15}, {{3, 16}}},
+      {"a length that is not a whole number of words", 13, {12}, {{12, 13}}},
+      {"a chain of short gaps", 4096, {100, 116, 132, 148, 4000}, {{100, 149}, {4000, 4001}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> before(c.length), after;
+    for (size_t i = 0; i < c.length; ++i) before[i] = uint8_t(i * 7);
+    after = before;
+    for (size_t at : c.changed) after[at] ^= 0x5A;
+    TVSFSJournal journal;
+    journal.AddChanges(1000, before.data(), after.data(), c.length);
+    auto slice = [](const std::vector<uint8_t>& bytes, size_t start, size_t end) {
+      return std::vector<uint8_t>(bytes.begin() + long(start), bytes.begin() + long(end));
+    };
+    std::vector<std::pair<size_t, size_t>> entries;
+    std::vector<uint8_t> witness;
+    for (const TVSFSJournal::Range& range : journal.ranges) {
+      const size_t start = size_t(range.offset - 1000), end = start + range.bytes.size();
+      entries.push_back({start, end});
+      EXPECT_EQ(range.bytes, slice(before, start, end)) << c.name;
+      const std::vector<uint8_t> now = slice(after, start, end);
+      witness.insert(witness.end(), now.begin(), now.end());
+    }
+    EXPECT_EQ(entries, c.entries) << c.name;
+    EXPECT_EQ(journal.witness, witness) << c.name;
+  }
 }
 
 }  // namespace
