@@ -6,6 +6,7 @@
 #include "app/clock.h"
 #include "engine/access/field.h"
 #include "engine/access/stored_record_check.h"
+#include "engine/access/table_search.h"
 #include "engine/container/engine_error.h"
 #include "engine/table/string_collation.h"
 #include "engine/table/vela_data_manager.h"
@@ -124,20 +125,18 @@ void AgendaDatabase::WithoutTacheFilter(const std::function<void()>& work) {
 
 // The task records whose texte is NULL or equal to '' under the engine's
 // text comparison (what "[texte] is null or [texte] = ''" selects), in
-// record order, from one pass over the record images.
+// record order, from one pass over the record images read through the
+// engine's field access, each text compared where it lies.
 std::vector<int32_t> AgendaDatabase::BlankTasks(TVelaDataManager& storage) {
-  const int field = storage.InternalGetFieldNo("texte");
-  if (field < 0) throw EngineError("TACHE has no field \"texte\".");
-  const TRecordLayout& layout = storage.Layout();
-  const int32_t size = storage.Fields()[static_cast<size_t>(field)].size;
+  const int texte = storage.InternalGetFieldNo("texte");
+  if (texte < 0) throw EngineError("TACHE has no field \"texte\".");
   const TStringCollation& collation = TStringCollation::Instance();
   std::vector<int32_t> blanks;
   for (int32_t r = 0; r < storage.RecordCount(); ++r) {
-    const char* image = storage.GetRecord(r);
-    const bool isNull = (image[layout.nullMapOffset + field / 8] >> (field % 8)) & 1;
-    const char* texte = image + layout.fieldOffsets[static_cast<size_t>(field)];
-    const int length = static_cast<int>(strnlen(texte, static_cast<size_t>(size)));
-    if (isNull || length == 0 || collation.Compare(texte, "", length + 1, false) == 0) blanks.push_back(r);
+    const TTableSearchRecord record(storage, storage.GetRecord(r), r);
+    const std::string_view text = record.IsNull(texte) ? std::string_view() : record.Text(texte);
+    if (text.empty() || collation.Compare(text.data(), "", static_cast<int>(text.size()) + 1, false) == 0)
+      blanks.push_back(r);
   }
   return blanks;
 }

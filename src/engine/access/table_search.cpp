@@ -54,17 +54,22 @@ bool TTableSearchRecord::IsNull(int fieldNo) const {
   return (image_[nullMap + fieldNo / 8] >> (fieldNo % 8)) & 1;
 }
 
+std::string_view TTableSearchRecord::Text(int fieldNo) const {
+  const char* slot = image_ + table_.Layout().fieldOffsets[static_cast<size_t>(fieldNo)];
+  return {slot, strnlen(slot, static_cast<size_t>(table_.Fields()[static_cast<size_t>(fieldNo)].size))};
+}
+
 bool TTableSearchRecord::GetValue(int fieldNo, TSearchValue& value) const {
   const TRecordLayout& layout = table_.Layout();
   if (fieldNo == TSearchFields::kAutoIncField) {
     value.integer = static_cast<uint32_t>(Load<int32_t>(image_ + layout.IdOffset()));
     return true;
   }
-  if ((image_[layout.nullMapOffset + fieldNo / 8] >> (fieldNo % 8)) & 1) return false;
+  if (IsNull(fieldNo)) return false;
   const TFieldHeader& field = table_.Fields()[static_cast<size_t>(fieldNo)];
   const char* slot = image_ + layout.fieldOffsets[static_cast<size_t>(fieldNo)];
   switch (field.type) {
-    case ftString: value.text.assign(slot, strnlen(slot, static_cast<size_t>(field.size))); break;
+    case ftString: value.text.assign(Text(fieldNo)); break;
     case ftWideString: {
       value.wide.clear();
       for (int32_t i = 0; i + 1 < field.size; i += 2) {

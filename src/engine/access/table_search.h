@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/access/search_record.h"
@@ -32,6 +33,9 @@ class TTableSearchRecord : public TSearchRecord {
   TTableSearchRecord(TVelaDataManager& table, const char* image, int32_t r) : table_(table), image_(image), r_(r) {}
   bool GetValue(int fieldNo, TSearchValue& value) const override;
   bool IsNull(int fieldNo) const override;
+  // The stored bytes of a string field, up to its end mark, without a copy.
+  // REQUIRES: fieldNo is an ftString field.
+  std::string_view Text(int fieldNo) const;
 
  private:
   TVelaDataManager& table_;
