@@ -257,6 +257,10 @@ class TVelaDataManager {
   // Record r through the cache, unchecked: for callers holding the lock with
   // a valid record number.
   const char* RecordAt(int32_t r) { return cache_->Record(r, header_.recordCount); }
+  // Record r leaves the table: the last record takes its slot (cache and
+  // write-back log), the count drops by one and the change is noted with
+  // the stamp taken before it.
+  void TakeLastRecordInto(int32_t r, int64_t before);
   // Asks the processor for record r when its page is in the cache. REQUIRES:
   // r valid.
   void PrefetchRecord(int32_t r);

@@ -253,8 +253,15 @@ int32_t TVelaDataManager::qvDeleteRecord(int activeIndex, int32_t r) {
     index.list.Erase(c);
     if (i == activeIndex) result = d;
   }
+  TakeLastRecordInto(r, before);
+  AutoFlushCheck();
+  return result;
+}
+
+void TVelaDataManager::TakeLastRecordInto(int32_t r, int64_t before) {
+  const int32_t last = header_.recordCount - 1;
   if (r < last) {
-    const char* lastRecord = GetRecord(last);
+    const char* lastRecord = RecordAt(last);
     scratch_.assign(lastRecord, lastRecord + layout_.recordSize);
     std::memcpy(cache_->Record(r, header_.recordCount), scratch_.data(), scratch_.size());
     LogRecord(r, scratch_.data());
@@ -262,8 +269,6 @@ int32_t TVelaDataManager::qvDeleteRecord(int activeIndex, int32_t r) {
   cache_->DropLast(last);
   --header_.recordCount;
   NoteChange({TRecordChange::Kind::kDelete, r, r < last ? last : -1}, before);
-  AutoFlushCheck();
-  return result;
 }
 
 void TVelaDataManager::qvDeleteRecords(std::vector<int32_t> records) {
@@ -285,18 +290,9 @@ void TVelaDataManager::qvDeleteRecords(std::vector<int32_t> records) {
       const int64_t before = ChangeStamp();
       CountChange();
       if (hasBlobs_) qvDeleteBLOBRecord(r);
-      const int32_t last = header_.recordCount - 1;
-      if (r < last) {
-        const char* lastRecord = RecordAt(last);
-        scratch_.assign(lastRecord, lastRecord + layout_.recordSize);
-        std::memcpy(cache_->Record(r, header_.recordCount), scratch_.data(), scratch_.size());
-        LogRecord(r, scratch_.data());
-        holder[static_cast<size_t>(r)] = holder[static_cast<size_t>(last)];
-      }
+      holder[static_cast<size_t>(r)] = holder.back();
       holder.pop_back();
-      cache_->DropLast(last);
-      --header_.recordCount;
-      NoteChange({TRecordChange::Kind::kDelete, r, r < last ? last : -1}, before);
+      TakeLastRecordInto(r, before);
     }
   } catch (...) {
     // The lists are not in step with the records that moved: they are made
