@@ -1,6 +1,5 @@
 #include "mainwindow/day_cell_sprites.h"
 
-#include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
 #include <cmath>
@@ -63,7 +62,7 @@ void TDayCellSprites::DrawFrame(QPainter& painter, QPoint topLeft, const Frame& 
   painter.drawImage(topLeft - QPoint(margin, margin), image);
 }
 
-void TDayCellSprites::DrawText(QPainter& painter, QPoint baseline, const QString& text, const QRect& clip) {
+void TDayCellSprites::DrawText(QPainter& painter, QPoint topLeft, const QString& text, const QRect& clip) {
   if (painter.font() != m_textFont) {
     m_texts.clear();
     m_textFont = painter.font();
@@ -77,8 +76,6 @@ void TDayCellSprites::DrawText(QPainter& painter, QPoint baseline, const QString
     laidOut.prepare(QTransform(), m_textFont);
     found = m_texts.insert(text, laidOut);
   }
-  const QFontMetrics metrics(m_textFont);
-  const QPoint topLeft = baseline - QPoint(0, metrics.ascent());
   const QRectF covered(topLeft, found->size());
   if (clip.contains(covered.toAlignedRect())) {
     painter.drawStaticText(topLeft, *found);

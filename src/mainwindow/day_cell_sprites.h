@@ -39,10 +39,11 @@ class TDayCellSprites {
   // `topLeft`.
   void DrawFrame(QPainter& painter, QPoint topLeft, const Frame& frame);
 
-  // text on one line in the painter's font and pen, its baseline starting at
-  // `baseline`, cut to `clip` (only a text that reaches past it is clipped:
-  // glyphs drawn under a clip take a slower path).
-  void DrawText(QPainter& painter, QPoint baseline, const QString& text, const QRect& clip);
+  // text on one line in the painter's font and pen, the top of its line at
+  // `topLeft` (its baseline one ascent below), cut to `clip` (only a text
+  // that reaches past it is clipped: glyphs drawn under a clip take a slower
+  // path).
+  void DrawText(QPainter& painter, QPoint topLeft, const QString& text, const QRect& clip);
 
  private:
   using BulletKey = std::tuple<int, QRgb, bool, qreal>;

@@ -279,12 +279,12 @@ void TPlanningGrid::DrawDayCell(QPainter& painter, int column, int row) {
       if (time != QStringLiteral("00:00")) {
         painter.setPen(app::ToQColor(task.alarme >= 0 ? settings.planningCouleurDateFerie
                                                       : settings.planningCouleurTexte));
-        m_sprites.DrawText(painter, QPoint(start, yq + v + metrics.ascent()), time,
+        m_sprites.DrawText(painter, QPoint(start, yq + v), time,
                            QRect(QPoint(start, yq + v), QPoint(right - 10, bottom)));
         start += timeWidth;
       }
       painter.setPen(textColour);
-      m_sprites.DrawText(painter, QPoint(start, yq + std::abs(o - h) / 2 + metrics.ascent()), text,
+      m_sprites.DrawText(painter, QPoint(start, yq + std::abs(o - h) / 2), text,
                          QRect(QPoint(start, yq + v), QPoint(right - 10, bottom)));
     }
     ++q;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <functional>
 
@@ -97,7 +98,7 @@ TEST(DayCellSpritesTest, TextsAreCutOnlyWhereTheyLeaveTheirClip) {
     return Painted(QSize(300, 40), 1.0, [&](QPainter& painter) {
       painter.setFont(font);
       painter.setPen(Qt::white);
-      sprites.DrawText(painter, QPoint(5, 25), text, clip);
+      sprites.DrawText(painter, QPoint(5, 25 - QFontMetrics(font).ascent()), text, clip);
     });
   };
   auto reference = Painted(QSize(300, 40), 1.0, [&](QPainter& painter) {
